@@ -1,0 +1,4 @@
+#include "shell/Window1.h"
+
+// Placeholder until this part lands.
+QVariantMap Window1::ObtenirInfosCacheFirefox() { return {}; }

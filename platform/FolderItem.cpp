@@ -1,0 +1,98 @@
+#include "platform/FolderItem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace platform {
+
+FolderItem::FolderItem(const QString& nativePath) : path_(nativePath) {}
+
+FolderItem FolderItem::child(const QString& name) const {
+    if (isNull()) return {};
+    QFileInfo info(path_);
+    // Follow a link at this item so the child lies where the link points.
+    QString base = info.isSymLink() ? info.canonicalFilePath() : path_;
+    if (base.isEmpty()) base = path_;
+    if (base.endsWith(QLatin1Char('/')) && base.size() > 1) base.chop(1);
+    return FolderItem(base == QLatin1String("/") ? base + name : base + QLatin1Char('/') + name);
+}
+
+bool FolderItem::exists() const { return !isNull() && QFileInfo::exists(path_); }
+
+bool FolderItem::isFolder() const { return !isNull() && QFileInfo(path_).isDir(); }
+
+bool FolderItem::isReadable() const { return !isNull() && QFileInfo(path_).isReadable(); }
+
+QString FolderItem::name() const {
+    if (isNull()) return {};
+    QString p = path_;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/'))) p.chop(1);
+    return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+qint64 FolderItem::length() const { return isNull() ? 0 : QFileInfo(path_).size(); }
+
+QList<FolderItem> FolderItem::children() const {
+    QList<FolderItem> out;
+    if (isNull()) return out;
+    const QStringList names =
+        QDir(path_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& n : names) out.append(child(n));
+    return out;
+}
+
+void FolderItem::renameTo(const QString& newName) {
+    if (!isPlainName(newName)) throw FileError(QStringLiteral("Nom de fichier invalide : ") + newName);
+    QFile file(path_);
+    const QString target = QFileInfo(path_).absolutePath() + QLatin1Char('/') + newName;
+    if (!file.rename(target)) throw FileError(file.errorString());
+    path_ = target;
+}
+
+void FolderItem::remove() const {
+    QFileInfo info(path_);
+    if (info.isDir() && !info.isSymLink()) {
+        if (!QDir().rmdir(path_)) throw FileError(QStringLiteral("Impossible de supprimer le dossier ") + path_);
+        return;
+    }
+    QFile file(path_);
+    if (!file.remove()) throw FileError(file.errorString());
+}
+
+QByteArray FolderItem::readBytes() const {
+    QFile file(path_);
+    if (QFileInfo(path_).isDir()) throw FileError(path_ + QStringLiteral(" est un dossier"));
+    if (!file.open(QIODevice::ReadOnly)) throw FileError(file.errorString());
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) throw FileError(file.errorString());
+    return data;
+}
+
+QString FolderItem::readText() const { return QString::fromUtf8(readBytes()); }
+
+static void writeWithMode(const QString& path, const QString& text, QIODevice::OpenMode mode) {
+    if (QFileInfo(path).isDir()) throw FileError(path + QStringLiteral(" est un dossier"));
+    QFile file(path);
+    if (!file.open(mode)) throw FileError(file.errorString());
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) throw FileError(file.errorString());
+    if (!file.flush()) throw FileError(file.errorString());
+    file.close();
+    if (file.error() != QFileDevice::NoError) throw FileError(file.errorString());
+}
+
+void FolderItem::writeText(const QString& text) const {
+    writeWithMode(path_, text, QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+void FolderItem::appendText(const QString& text) const {
+    writeWithMode(path_, text, QIODevice::WriteOnly | QIODevice::Append);
+}
+
+bool FolderItem::isPlainName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <stdexcept>
+
+namespace platform {
+
+class FileError : public std::runtime_error {
+public:
+    explicit FileError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// A reference to an item of the file system that may or may not exist, or to nothing at all.
+class FolderItem {
+public:
+    FolderItem() = default;
+    explicit FolderItem(const QString& nativePath);
+
+    bool isNull() const { return path_.isEmpty(); }
+    explicit operator bool() const { return !isNull(); }
+
+    // The child of that name, with links of this item followed. A null item for a null parent.
+    FolderItem child(const QString& name) const;
+    bool exists() const;
+    bool isFolder() const;
+    bool isReadable() const;
+    QString name() const;
+    QString nativePath() const { return path_; }
+    qint64 length() const;
+    QList<FolderItem> children() const;
+
+    // Renames within the same folder; throws FileError.
+    void renameTo(const QString& newName);
+    // Deletes a file or an empty folder; throws FileError.
+    void remove() const;
+
+    // Whole-file text I/O as UTF-8; each throws FileError.
+    QByteArray readBytes() const;
+    QString readText() const;
+    void writeText(const QString& text) const;   // creates or truncates
+    void appendText(const QString& text) const;  // file must exist
+
+    // True when a name taken from a file names exactly one child: not empty, ".", ".." nor a path.
+    static bool isPlainName(const QString& name);
+
+private:
+    QString path_;
+};
+
+}  // namespace platform

@@ -1,0 +1,203 @@
+#include "platform/HostServices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QOperatingSystemVersion>
+#include <QPushButton>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <csignal>
+#include <syslog.h>
+
+namespace platform {
+
+CommandResult HostCommandRunner::run(const QString& commandLine) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine});
+    CommandResult result;
+    if (!process.waitForStarted(-1)) {
+        result.exitCode = 127;
+        return result;
+    }
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    result.output = QString::fromUtf8(process.readAllStandardOutput());
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 128;
+    return result;
+}
+
+bool HostCommandRunner::startDetached(const QString& commandLine) {
+    return QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine});
+}
+
+QList<qint64> HostAppleEvents::processesMatching(const QString& text) {
+    QList<qint64> pids;
+    const QByteArray needle = text.toUtf8();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid) continue;
+        QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+        if (!cmdline.open(QIODevice::ReadOnly)) continue;
+        QByteArray args = cmdline.readAll();
+        args.replace('\0', ' ');
+        if (args.contains(needle)) pids.append(pid);
+    }
+    return pids;
+}
+
+bool HostAppleEvents::sendQuit(const QString& bundleIdentifier) {
+    if (bundleIdentifier != QLatin1String("org.mozilla.firefox")) return false;
+    const QList<qint64> pids = processesMatching(QStringLiteral("Firefox.app/Contents/MacOS/firefox"));
+    bool sent = false;
+    for (qint64 pid : pids) sent = (::kill(static_cast<pid_t>(pid), SIGTERM) == 0) || sent;
+    return sent;
+}
+
+void HostSystemLog::write(const QString& line) {
+    static bool opened = false;
+    if (!opened) {
+        openlog("Vantirel", LOG_PID, LOG_USER);
+        opened = true;
+    }
+    const QByteArray bytes = line.toUtf8();
+    syslog(LOG_NOTICE, "%s", bytes.constData());
+    if (qEnvironmentVariableIsSet("VANTIREL_LOG_STDERR")) fprintf(stderr, "%s\n", bytes.constData());
+}
+
+void HostDialogs::messageBox(const QString& text) {
+    QMessageBox box;
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+DialogButton HostDialogs::messageDialog(const MessageDialog& dialog) {
+    QMessageBox box;
+    switch (dialog.icon) {
+    case DialogIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case DialogIcon::Note: box.setIcon(QMessageBox::Information); break;
+    case DialogIcon::Caution: box.setIcon(QMessageBox::Warning); break;
+    case DialogIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+    }
+    box.setWindowTitle(dialog.title);
+    box.setText(dialog.message);
+    box.setInformativeText(dialog.explanation);
+    QPushButton* action = box.addButton(dialog.actionCaption, QMessageBox::AcceptRole);
+    box.setDefaultButton(action);
+    if (dialog.cancelVisible) {
+        if (dialog.cancelCaption.isEmpty())
+            box.addButton(QMessageBox::Cancel);
+        else
+            box.addButton(dialog.cancelCaption, QMessageBox::RejectRole);
+    }
+    box.exec();
+    return box.clickedButton() == static_cast<QAbstractButton*>(action) ? DialogButton::Action : DialogButton::Cancel;
+}
+
+bool HostDesktop::openUrl(const QString& url) { return QDesktopServices::openUrl(QUrl(url)); }
+
+OsVersion HostDesktop::osVersion() {
+#ifdef Q_OS_MACOS
+    const auto v = QOperatingSystemVersion::current();
+    return {v.majorVersion(), v.minorVersion(), v.microVersion()};
+#else
+    return {0, 0, 0};
+#endif
+}
+
+void HostDesktop::sleepMs(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+
+void HostDesktop::quit(int exitCode) {
+    // Queued, so that a request made before the event loop runs still ends it as soon as it starts.
+    QMetaObject::invokeMethod(qApp, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+}
+
+void HostDesktop::setDockBadge(const QString&) {}
+
+void HostDesktop::setWindowsMenu(QMenu*) {}
+
+void HostDesktop::centerWindow(QWidget* window) {
+    if (!window) return;
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+QString HostDesktop::mainBundleIdentifier() { return {}; }
+
+namespace {
+int appleCodeFor(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::HostNotFoundError: return -1003;
+    case QNetworkReply::ConnectionRefusedError: return -1004;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: return -1001;
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError: return -1009;
+    case QNetworkReply::RemoteHostClosedError: return -1005;
+    case QNetworkReply::SslHandshakeFailedError: return -1200;
+    default: return -1;
+    }
+}
+}  // namespace
+
+QString HostHttpClient::get(const QString& url, int timeoutSeconds) {
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = manager.get(request);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(timeoutSeconds * 1000);
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+    const QByteArray body = reply->readAll();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString errorText = reply->errorString();
+    reply->deleteLater();
+    if (timedOut) throw NetworkError(-1001, QStringLiteral("La requête a expiré."));
+    // An HTTP answer of any status carries a body to judge; only transport failures are errors.
+    if (status.isValid()) return QString::fromUtf8(body);
+    if (error != QNetworkReply::NoError) throw NetworkError(appleCodeFor(error), errorText);
+    return QString::fromUtf8(body);
+}
+
+std::unique_ptr<Services> makeHostServices() {
+    auto s = std::make_unique<Services>();
+    s->commands = std::make_unique<HostCommandRunner>();
+    s->appleEvents = std::make_unique<HostAppleEvents>();
+    s->log = std::make_unique<HostSystemLog>();
+    s->dialogs = std::make_unique<HostDialogs>();
+    s->desktop = std::make_unique<HostDesktop>();
+    s->http = std::make_unique<HostHttpClient>();
+    return s;
+}
+
+}  // namespace platform

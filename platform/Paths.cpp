@@ -1,0 +1,32 @@
+#include "platform/Paths.h"
+
+#include <QDir>
+
+namespace platform {
+
+QString homePath() {
+    const QByteArray home = qgetenv("HOME");
+    return home.isEmpty() ? QDir::homePath() : QString::fromLocal8Bit(home);
+}
+
+FolderItem homeFolder() { return FolderItem(homePath()); }
+
+FolderItem libraryFolder() { return homeFolder().child(QStringLiteral("Library")); }
+
+FolderItem firefoxDataFolder() {
+    return libraryFolder().child(QStringLiteral("Application Support")).child(QStringLiteral("Firefox"));
+}
+
+QString applicationsPath() {
+#ifdef Q_OS_MACOS
+    return QStringLiteral("/Applications");
+#else
+    QString root = QString::fromLocal8Bit(qgetenv("VANTIREL_ROOT"));
+    while (root.endsWith(QLatin1Char('/'))) root.chop(1);
+    return root + QStringLiteral("/Applications");
+#endif
+}
+
+QString firefoxAppPath() { return applicationsPath() + QStringLiteral("/Firefox.app"); }
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/FolderItem.h"
+
+namespace platform {
+
+// The user's home folder, from HOME.
+QString homePath();
+FolderItem homeFolder();
+// ~/Library
+FolderItem libraryFolder();
+// ~/Library/Application Support/Firefox
+FolderItem firefoxDataFolder();
+// "/Applications" on a Mac; under $VANTIREL_ROOT when that is set (sandbox runs).
+QString applicationsPath();
+// <applications>/Firefox.app
+QString firefoxAppPath();
+
+}  // namespace platform

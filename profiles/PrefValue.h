@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+#include <optional>
+#include <variant>
+
+// A typed preference value as a look-up in prefs.js gives it.
+using PrefValue = std::variant<bool, QString, double, qint64>;
+using OptionalPrefValue = std::optional<PrefValue>;
+
+// Text that reads as a number as a whole: an optional leading minus sign, decimal digits and
+// optionally a "." followed by more digits. One rule for the prefs.js reader, the pending-change
+// lines and the search dialog.
+bool IsNumericText(const QString& text);
+
+// A typed value as text: "true"/"false", the text itself, or the number in plain decimal.
+QString PrefValueToText(const PrefValue& value);

@@ -1,0 +1,79 @@
+#pragma once
+#include <QHash>
+#include <QObject>
+#include <functional>
+
+#include "platform/FolderItem.h"
+
+class MainMenuBar;
+
+// The application object: one per run, created after the toolkit's QApplication.
+// Holds the active profile folder, the version data and the shared menu bar, and carries the
+// menu command handlers.
+class App : public QObject {
+    Q_OBJECT
+public:
+    App();
+    ~App() override;
+
+    // The registered application object (the last one created), or null.
+    static App* Instance();
+
+    // The active Firefox profile folder; a null item when none is set.
+    platform::FolderItem FirefoxProfileFolder;
+
+    // Version data.
+    const int MajorVersion = 1;
+    const int MinorVersion = 1;
+    const int BugVersion = 0;
+    const int NonReleaseVersion = 0;
+    const int StageCode = 0;
+    const QString LongVersion;
+    const QString ShortVersion;
+    const QString PackageInfo;
+
+    MainMenuBar* MenuBar() const { return menuBar_; }
+
+    // ---- Start-up
+    void Event_Opening();
+    // Binds the ten command handlers to their item names in the menu bar.
+    void BindMenuHandlers();
+    // Runs the handler bound to an item name; false when none is bound.
+    bool RunMenuCommand(const QString& itemName);
+    // The check mark of DebugItem from the persisted setting.
+    void ReadDebugLinesSetting();
+
+    // ---- Menu commands (each returns whether the command was handled)
+    bool _mnuCheckUpdate_Action();
+    bool AboutItem_Action();
+    bool DebugItem_Action();
+    bool SearchPrefItem_Action();
+    bool _mnuDonate_Action();
+    bool InitIPrefsItem_Action();
+    bool CenterWindowItem_Action();
+    bool LoadNewProfileItem_Action();
+    bool SafeModeItem_Action();
+    bool OpenFirefoxItem_Action();
+
+    // ---- Services
+    QString GetApplicationBundleID();
+    bool CheckUpdate();
+    void DockTileBadge();
+    QString GetMinimumMacOSVersion();
+    bool CheckFullDiskAccessPermission();
+
+    // Address of the version file; tests point it at a local server.
+    QString UpdateUrl;
+
+private:
+    MainMenuBar* menuBar_ = nullptr;
+    QHash<QString, std::function<bool()>> handlers_;
+};
+
+// The maker's web site (user.js header, About window, update dialog) and update server.
+namespace Maker {
+inline constexpr const char* WebSite = "https://www.torvik.fr";
+inline constexpr const char* UpdateHost = "https://update.torvik.fr";
+inline constexpr const char* UpdatePath = "/auto-update/vantirel/version.txt";
+inline constexpr const char* DonateUrl = "https://www.paypal.com/donate/?hosted_button_id=VANTIREL";
+}  // namespace Maker

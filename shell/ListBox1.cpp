@@ -1,0 +1,183 @@
+#include "shell/ListBox1.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+constexpr int kTagRole = Qt::UserRole + 1;
+constexpr int kTypeRole = Qt::UserRole + 2;
+
+class BackgroundDelegate : public QStyledItemDelegate {
+public:
+    explicit BackgroundDelegate(ListBox1* list) : QStyledItemDelegate(list), list_(list) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (list_->paintCellBackground) {
+            painter->save();
+            painter->translate(option.rect.topLeft());
+            CellSurface surface(painter, QRect(QPoint(0, 0), option.rect.size()));
+            list_->paintCellBackground(surface, index.row(), index.column());
+            painter->restore();
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    ListBox1* list_;
+};
+
+struct Guard {
+    explicit Guard(int& n) : n_(n) { ++n_; }
+    ~Guard() { --n_; }
+    int& n_;
+};
+}  // namespace
+
+void CellSurface::fillRect(int left, int top, int width, int height) {
+    if (painter_) painter_->fillRect(QRect(left, top, width, height), color_);
+}
+
+ListBox1::ListBox1(QWidget* parent) : QTableWidget(parent) {
+    setItemDelegate(new BackgroundDelegate(this));
+    verticalHeader()->hide();
+    setShowGrid(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::SelectedClicked);
+    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (updating_ == 0) emit CellAction(item->row(), item->column());
+    });
+}
+
+QTableWidgetItem* ListBox1::itemAt(int row, int column) const { return item(row, column); }
+
+QTableWidgetItem* ListBox1::ensureItem(int row, int column) {
+    QTableWidgetItem* it = item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem();
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        setItem(row, column, it);
+    }
+    return it;
+}
+
+void ListBox1::RemoveAllRows() {
+    Guard g(updating_);
+    setRowCount(0);
+    lastAdded_ = -1;
+}
+
+void ListBox1::AddRow(const QStringList& texts) {
+    Guard g(updating_);
+    const int row = rowCount();
+    insertRow(row);
+    for (int c = 0; c < columnCount(); ++c) ensureItem(row, c)->setText(c < texts.size() ? texts[c] : QString());
+    lastAdded_ = row;
+}
+
+void ListBox1::RemoveRowAt(int row) {
+    Guard g(updating_);
+    removeRow(row);
+}
+
+QString ListBox1::CellTextAt(int row, int column) const {
+    const QTableWidgetItem* it = itemAt(row, column);
+    return it ? it->text() : QString();
+}
+
+void ListBox1::SetCellTextAt(int row, int column, const QString& text) {
+    Guard g(updating_);
+    ensureItem(row, column)->setText(text);
+}
+
+ListBox1::CellType ListBox1::CellTypeAt(int row, int column) const {
+    const QTableWidgetItem* it = itemAt(row, column);
+    return it ? static_cast<CellType>(it->data(kTypeRole).toInt()) : CellType::Default;
+}
+
+void ListBox1::SetCellTypeAt(int row, int column, CellType type) {
+    Guard g(updating_);
+    QTableWidgetItem* it = ensureItem(row, column);
+    it->setData(kTypeRole, static_cast<int>(type));
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (type == CellType::CheckBox) {
+        flags |= Qt::ItemIsUserCheckable;
+        if (!it->data(Qt::CheckStateRole).isValid()) it->setCheckState(Qt::Unchecked);
+    } else {
+        it->setData(Qt::CheckStateRole, QVariant());
+        if (type == CellType::TextField) flags |= Qt::ItemIsEditable;
+    }
+    it->setFlags(flags);
+}
+
+bool ListBox1::CellCheckBoxValueAt(int row, int column) const {
+    const QTableWidgetItem* it = itemAt(row, column);
+    return it && it->checkState() == Qt::Checked;
+}
+
+void ListBox1::SetCellCheckBoxValueAt(int row, int column, bool ticked) {
+    Guard g(updating_);
+    ensureItem(row, column)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+QVariant ListBox1::RowTagAt(int row) const {
+    const QTableWidgetItem* it = itemAt(row, 0);
+    return it ? it->data(kTagRole) : QVariant();
+}
+
+void ListBox1::SetRowTagAt(int row, const QVariant& tag) {
+    Guard g(updating_);
+    ensureItem(row, 0)->setData(kTagRole, tag);
+}
+
+void ListBox1::SetColumnCount(int count) {
+    Guard g(updating_);
+    setColumnCount(count);
+    applyWidths();
+}
+
+void ListBox1::SetColumnWidths(const QString& widths) {
+    widthsText_ = widths;
+    applyWidths();
+}
+
+void ListBox1::SetHeaderAt(int column, const QString& text) {
+    QTableWidgetItem* header = horizontalHeaderItem(column);
+    if (!header) {
+        header = new QTableWidgetItem();
+        setHorizontalHeaderItem(column, header);
+    }
+    header->setText(text);
+}
+
+QString ListBox1::HeaderAt(int column) const {
+    const QTableWidgetItem* header = horizontalHeaderItem(column);
+    return header ? header->text() : QString();
+}
+
+void ListBox1::SetColumnsResizable(bool resizable) {
+    resizable_ = resizable;
+    horizontalHeader()->setSectionResizeMode(resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+void ListBox1::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    applyWidths();
+}
+
+void ListBox1::applyWidths() {
+    const QStringList parts = widthsText_.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const int available = viewport()->width();
+    for (int c = 0; c < columnCount() && c < parts.size(); ++c) {
+        QString p = parts[c].trimmed();
+        const bool percent = p.endsWith(QLatin1Char('%'));
+        if (percent) p.chop(1);
+        bool ok = false;
+        const double v = p.toDouble(&ok);
+        if (!ok) continue;
+        setColumnWidth(c, percent ? static_cast<int>(available * v / 100.0) : static_cast<int>(v));
+    }
+}

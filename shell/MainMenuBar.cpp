@@ -1,0 +1,124 @@
+#include "shell/MainMenuBar.h"
+
+#include <QApplication>
+#include <QMenu>
+
+MainMenuBar* MainMenuBar::Instance() {
+    static MainMenuBar* instance = nullptr;  // never released: it outlives every window
+    if (!instance) instance = new MainMenuBar();
+    return instance;
+}
+
+MainMenuBar::MainMenuBar() : QMenuBar(nullptr) {
+    setObjectName(QStringLiteral("MainMenuBar"));
+    Untitled0();
+    Untitled1();
+    Untitled2();
+    Untitled3();
+    Untitled4();
+}
+
+QMenu* MainMenuBar::addNamedMenu(const QString& name, const QString& text) {
+    QMenu* menu = addMenu(text);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    menu->menuAction()->setVisible(true);
+    return menu;
+}
+
+QAction* MainMenuBar::addNamedItem(const QString& menuName, const QString& name, const QString& text,
+                                   const QString& shortcut, QAction::MenuRole role) {
+    QMenu* menu = Menu(menuName);
+    auto* item = new QAction(text, menu);
+    item->setObjectName(name);
+    item->setVisible(true);
+    if (text == QLatin1String("-")) item->setSeparator(true);
+    if (!shortcut.isEmpty()) {
+        // "Cmd+" is Qt's Ctrl modifier, which Qt maps to the Command key on macOS.
+        QString keys = shortcut;
+        keys.replace(QStringLiteral("Cmd+"), QStringLiteral("Ctrl+"));
+        item->setShortcut(QKeySequence(keys.toUpper()));
+    }
+    item->setMenuRole(role);
+    menu->addAction(item);
+    return item;
+}
+
+void MainMenuBar::Untitled0() {
+    const QString m = QStringLiteral("FileMenu");
+    addNamedMenu(m, QStringLiteral("&Fichier"));
+    addNamedItem(m, QStringLiteral("SearchPrefItem"), QStringLiteral("Rechercher une préférence..."));
+    addNamedItem(m, QStringLiteral("UntitledSeparator2"), QStringLiteral("-"));
+    QAction* profiles = addNamedItem(m, QStringLiteral("LoadNewProfileItem"), QStringLiteral("Charger un nouveau profil Firefox"));
+    auto* submenu = new QMenu(Menu(m));
+    submenu->setObjectName(QStringLiteral("LoadNewProfileItemMenu"));
+    profiles->setMenu(submenu);
+    addNamedItem(m, QStringLiteral("AboutItem"), QStringLiteral("À propos de Vantirel"), QStringLiteral("Cmd+i"),
+                 QAction::AboutRole);
+    addNamedItem(m, QStringLiteral("Separator0"), QStringLiteral("-"), QString(), QAction::ApplicationSpecificRole);
+    addNamedItem(m, QStringLiteral("mnuDonate"), QStringLiteral("Faire un don..."), QString(),
+                 QAction::ApplicationSpecificRole);
+    addNamedItem(m, QStringLiteral("UntitledSeparator1"), QStringLiteral("-"), QString(),
+                 QAction::ApplicationSpecificRole);
+    addNamedItem(m, QStringLiteral("mnuCheckUpdate"), QStringLiteral("Rechercher les mises à jour..."), QString(),
+                 QAction::ApplicationSpecificRole);
+    addNamedItem(m, QStringLiteral("UntitledSeparator"), QStringLiteral("-"));
+    QAction* quit = addNamedItem(m, QStringLiteral("FileQuit"), QStringLiteral("&Quit"), QStringLiteral("Cmd+Q"),
+                                 QAction::QuitRole);
+    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void MainMenuBar::Untitled1() {
+    const QString m = QStringLiteral("EditMenu");
+    addNamedMenu(m, QStringLiteral("&Édition"));
+    addNamedItem(m, QStringLiteral("EditUndo"), QStringLiteral("Ann&uler"), QStringLiteral("Cmd+Z"));
+    addNamedItem(m, QStringLiteral("EditSeparator1"), QStringLiteral("-"));
+    addNamedItem(m, QStringLiteral("EditCut"), QStringLiteral("Couper"), QStringLiteral("Cmd+X"));
+    addNamedItem(m, QStringLiteral("EditCopy"), QStringLiteral("&Copier"), QStringLiteral("Cmd+C"));
+    addNamedItem(m, QStringLiteral("EditPaste"), QStringLiteral("Coller"), QStringLiteral("Cmd+V"));
+    addNamedItem(m, QStringLiteral("EditClear"), QStringLiteral("&Delete"));
+    addNamedItem(m, QStringLiteral("EditSeparator2"), QStringLiteral("-"));
+    addNamedItem(m, QStringLiteral("EditSelectAll"), QStringLiteral("Tout sélectionner"), QStringLiteral("Cmd+A"));
+}
+
+void MainMenuBar::Untitled2() {
+    const QString m = QStringLiteral("OptionsMenu");
+    addNamedMenu(m, QStringLiteral("&Options"));
+    addNamedItem(m, QStringLiteral("DebugItem"), QStringLiteral("Inclure les lignes de diagnostic"));
+    addNamedItem(m, QStringLiteral("UntitledSeparator0"), QStringLiteral("-"));
+    addNamedItem(m, QStringLiteral("InitIPrefsItem"), QStringLiteral("Réinitialiser les préférences..."));
+    addNamedItem(m, QStringLiteral("SafeModeItem"), QStringLiteral("Ouvrir Firefox en mode dépannage..."));
+    addNamedItem(m, QStringLiteral("UntitledSeparator3"), QStringLiteral("-"));
+    addNamedItem(m, QStringLiteral("OpenFirefoxItem"), QStringLiteral("Ouvrir Firefox..."));
+}
+
+void MainMenuBar::Untitled3() {
+    const QString m = QStringLiteral("WindowMenu");
+    addNamedMenu(m, QStringLiteral("Fenêtre"));
+    addNamedItem(m, QStringLiteral("CenterWindowItem"), QStringLiteral("Centrer"));
+    addNamedItem(m, QStringLiteral("Separator2"), QStringLiteral("-"));
+}
+
+void MainMenuBar::Untitled4() { addNamedMenu(QStringLiteral("HelpMenu"), QStringLiteral("&Aide")); }
+
+QMenu* MainMenuBar::Menu(const QString& name) const {
+    for (QAction* a : actions())
+        if (a->objectName() == name && a->menu()) return a->menu();
+    return nullptr;
+}
+
+QAction* MainMenuBar::Item(const QString& name) const {
+    for (QAction* top : actions()) {
+        if (top->objectName() == name) return top;
+        if (QMenu* menu = top->menu()) {
+            for (QAction* a : menu->actions())
+                if (a->objectName() == name) return a;
+        }
+    }
+    return nullptr;
+}
+
+QAction* WindowMenu() { return MainMenuBar::Instance()->Item(QStringLiteral("WindowMenu")); }
+QAction* Separator2() { return MainMenuBar::Instance()->Item(QStringLiteral("Separator2")); }
+QAction* CenterWindowItem() { return MainMenuBar::Instance()->Item(QStringLiteral("CenterWindowItem")); }
+QAction* DebugItem() { return MainMenuBar::Instance()->Item(QStringLiteral("DebugItem")); }

@@ -1,0 +1,116 @@
+#include "shell/Window1.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "shell/MainMenuBar.h"
+
+namespace {
+QPointer<Window1>& sharedWindow() {
+    static QPointer<Window1> window;
+    return window;
+}
+}  // namespace
+
+Window1* Window1::Existing() { return sharedWindow().data(); }
+
+Window1* Window1::Instance() {
+    if (Window1* open = sharedWindow().data()) return open;
+    auto* window = new Window1();
+    // Registered before the opening work, whose reload reaches the window through here.
+    sharedWindow() = window;
+    window->show();
+    window->Event_Opening();
+    return window;
+}
+
+Window1::Window1() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    Layout();
+    CreateControls();
+}
+
+Window1::~Window1() {
+    // The menu bar is shared and outlives the window: take it back before Qt deletes children.
+    if (MainMenuBar* bar = MainMenuBar::Instance(); bar->parent() == this) {
+        bar->hide();
+        bar->setParent(nullptr);
+    }
+}
+
+void Window1::Layout() {
+    setMenuBar(MainMenuBar::Instance());
+    MainMenuBar::Instance()->show();
+    setWindowTitle(QStringLiteral("Vantirel 🦊"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                   Qt::CustomizeWindowHint);
+}
+
+void Window1::CreateControls() {
+    auto* content = new QWidget(this);
+    content->setFixedSize(830, 640);
+    setCentralWidget(content);
+
+    apply_ = new QPushButton(QStringLiteral("Appliquer"), content);
+    apply_->setObjectName(QStringLiteral("Btn_Apply"));
+    apply_->setGeometry(690, 603, 120, 20);
+    apply_->setDefault(true);
+    apply_->setAutoDefault(true);
+    connect(apply_, &QPushButton::clicked, this, [this] { Btn_Apply_Pressed(); });
+
+    separator_ = new QFrame(content);
+    separator_->setObjectName(QStringLiteral("Separator1"));
+    separator_->setFrameShape(QFrame::HLine);
+    separator_->setFrameShadow(QFrame::Sunken);
+    separator_->setGeometry(20, 571, 790, 20);
+
+    toolbar_ = new Toolbar1(this);
+    toolbar_->setObjectName(QStringLiteral("Toolbar11"));
+    addToolBar(Qt::TopToolBarArea, toolbar_);
+    connect(toolbar_, &Toolbar1::Pressed, this, &Window1::Toolbar11_Pressed);
+
+    list_ = new ::ListBox1(content);
+    list_->setObjectName(QStringLiteral("ListBox1"));
+    list_->setGeometry(20, 20, 790, 539);
+    list_->SetColumnCount(3);
+    list_->SetColumnWidths(QStringLiteral("70%, 15%, 15%"));
+    list_->SetHeaderAt(0, QStringLiteral("Intitulé"));
+    list_->SetHeaderAt(1, QStringLiteral("Valeur par défaut"));
+    list_->SetHeaderAt(2, QStringLiteral("Valeur actuelle"));
+    list_->SetColumnsResizable(true);
+    connect(list_, &::ListBox1::CellAction, this, &Window1::ListBox1_CellAction);
+    list_->paintCellBackground = [this](CellSurface& s, int row, int column) {
+        return ListBox1_PaintCellBackground(s, row, column);
+    };
+
+    showModifiedOnly_ = new QCheckBox(QStringLiteral("Afficher uniquement les préférences modifiées"), content);
+    showModifiedOnly_->setObjectName(QStringLiteral("cb_ShowModifiedOnly"));
+    showModifiedOnly_->setGeometry(20, 592, 332, 20);
+    showModifiedOnly_->setChecked(false);
+    connect(showModifiedOnly_, &QCheckBox::stateChanged, this, [this] { cb_ShowModifiedOnly_ValueChanged(); });
+
+    setTabOrder(apply_, list_);
+    setTabOrder(list_, showModifiedOnly_);
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+QAction* Window1::DebugItem() const { return MainMenuBar::Instance()->Item(QStringLiteral("DebugItem")); }
+
+QAction* Window1::LoadNewProfileItem() const {
+    return MainMenuBar::Instance()->Item(QStringLiteral("LoadNewProfileItem"));
+}
+
+void Window1::Event_Opening() {
+    const qint64 profiles = HasCustomFirefoxProfiles();
+    QAction* item = LoadNewProfileItem();
+    if (profiles > 1) {
+        item->setVisible(true);
+        LoadFirefoxProfilesIntoMenu(item);
+    } else {
+        item->setVisible(false);
+    }
+    ReloadFirefoxProfile();
+}
+
+void Window1::Toolbar11_Pressed(QAction* item) { ActivateToolbarItem(item->objectName()); }

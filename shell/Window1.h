@@ -1,0 +1,99 @@
+#pragma once
+#include <QCheckBox>
+#include <QFrame>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QVariantMap>
+#include <optional>
+
+#include "profiles/PrefValue.h"
+#include "profiles/TextMap.h"
+#include "shell/ListBox1.h"
+#include "shell/Toolbar1.h"
+
+class CellSurface;
+
+// The main window. Declared once here; each subsystem defines its own members in its folder.
+class Window1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // The shared instance: the open main window, or a new one (which then runs its opening work).
+    static Window1* Instance();
+    // The open main window, or null; never creates one.
+    static Window1* Existing();
+
+    Window1();
+    ~Window1() override;
+
+    // ---- Frame and controls (shell/)
+    Toolbar1* Toolbar11() const { return toolbar_; }
+    ::ListBox1* ListBox1() const { return list_; }
+    QCheckBox* cb_ShowModifiedOnly() const { return showModifiedOnly_; }
+    QPushButton* Btn_Apply() const { return apply_; }
+    QFrame* Separator1() const { return separator_; }
+    // Menu items found by name in this window's menu bar.
+    QAction* DebugItem() const;
+    QAction* LoadNewProfileItem() const;
+
+    void Event_Opening();
+    void Toolbar11_Pressed(QAction* item);
+
+    // ---- Editing state. An absent map (nullopt) is not an empty one.
+    std::optional<TextMap> prefsDict;
+    QStringList modifiedPrefs;
+    QString FirefoxVersion;
+    QString CurrentSection;
+    std::optional<TextMap> functionSections;
+    std::optional<TextMap> initialStates;
+
+    // ---- Profiles and preference files (profiles/)
+    TextMap LoadPrefsIntoDictionary();
+    OptionalPrefValue GetFirefoxPreference(const QString& name);
+    PrefValue ReadFirefoxConfigJS(const QString& fileName, const QString& key);
+    void ReloadFirefoxProfile();
+    void GetFirefoxVersion();
+    QString GetFirefoxProfileFilePath();
+    QString GetUserJSHeader();
+    bool CleanUserJS();
+    bool InitUserJSFile(bool allowDesktopFallback);
+    void Btn_Apply_Pressed();
+    bool RestartFirefox();
+    qint64 HasCustomFirefoxProfiles();
+    void LoadFirefoxProfilesIntoMenu(QAction* parent);
+    bool ProfileMenuItemSelected(QAction* item);
+    void UpdateProfileMenuChecks(QAction* selected, QAction* parent);
+
+    // ---- Preference catalogue and editor (catalogue/)
+    void AddPrefToListBox(const QString& label, const QStringList& names, const QStringList& defaults);
+    void UpdateRowDisplay(int row);
+    bool IsPrefModified(const QStringList& names) const;
+    bool ListBox1_PaintCellBackground(CellSurface& surface, int row, int column);
+    void ListBox1_CellAction(int row, int column);
+    void ActivateToolbarItem(const QString& itemName);
+    void ListBoxHeader();
+    void cb_ShowModifiedOnly_ValueChanged();
+    void FilterListBoxByModifiedPrefs();
+    void LoadSecurityOptions();
+    void LoadPrivacyOptions();
+    void LoadZenOptions();
+    void LoadNetworkOptions();
+    void LoadParamSystemOptions();
+    void LoadPerformanceOptions();
+
+    // ---- Information page (info/)
+    void InfosListBoxHeader();
+    void LoadInformationOptions();
+    QVariantMap GetPrefsFileInfo();
+    QVariantMap ObtenirInfosCacheFirefox();
+
+private:
+    void Layout();
+    void CreateControls();
+
+    Toolbar1* toolbar_ = nullptr;
+    ::ListBox1* list_ = nullptr;
+    QCheckBox* showModifiedOnly_ = nullptr;
+    QPushButton* apply_ = nullptr;
+    QFrame* separator_ = nullptr;
+};

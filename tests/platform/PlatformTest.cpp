@@ -1,0 +1,111 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/FolderItem.h"
+#include "platform/HostServices.h"
+#include "platform/Paths.h"
+#include "support/Fakes.h"
+
+using platform::FileError;
+using platform::FolderItem;
+
+TEST(ShellQuote, LeavesPlainWordsAndQuotesTheRest) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"fr.torvik.Vantirel", "fr.torvik.Vantirel"},
+        {"/Applications/Firefox.app/Contents/Info", "/Applications/Firefox.app/Contents/Info"},
+        {"", "''"},
+        {"a b", "'a b'"},
+        {"x; rm -rf ~", "'x; rm -rf ~'"},
+        {"it's", "'it'\\''s'"},
+        {"$(id)", "'$(id)'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::shellQuote(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(ShellQuote, QuotedValueReachesTheCommandUnchanged) {
+    platform::HostCommandRunner runner;
+    const QString hostile = QStringLiteral("a'b $(echo x) `id` ; \"q\"");
+    const auto result = runner.run(QStringLiteral("printf %s ") + platform::shellQuote(hostile));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, hostile);
+}
+
+TEST(HostCommandRunner, ReportsExitCodeAndOutput) {
+    platform::HostCommandRunner runner;
+    auto r = runner.run(QStringLiteral("echo hello; exit 3"));
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.output, QStringLiteral("hello\n"));
+    r = runner.run(QStringLiteral("false || echo 'false'"));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.output.trimmed(), QStringLiteral("false"));
+}
+
+TEST(FolderItem, ChildExistsNameLengthAndText) {
+    QTemporaryDir dir;
+    FolderItem folder(dir.path());
+    EXPECT_TRUE(folder.exists());
+    EXPECT_TRUE(folder.isFolder());
+    FolderItem file = folder.child(QStringLiteral("user.js"));
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(file.name(), QStringLiteral("user.js"));
+    EXPECT_EQ(file.nativePath(), dir.path() + QStringLiteral("/user.js"));
+    file.writeText(QStringLiteral("é\n"));
+    file.appendText(QStringLiteral("x\n"));
+    EXPECT_TRUE(file.exists());
+    EXPECT_EQ(file.length(), 5);
+    EXPECT_EQ(file.readText(), QStringLiteral("é\nx\n"));
+    file.writeText(QStringLiteral("y"));
+    EXPECT_EQ(file.readBytes(), QByteArray("y"));
+    EXPECT_EQ(folder.children().size(), 1);
+}
+
+TEST(FolderItem, FollowsALinkToAFolder) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + QStringLiteral("/real"));
+    QFile::link(dir.path() + QStringLiteral("/real"), dir.path() + QStringLiteral("/alias"));
+    FolderItem alias(dir.path() + QStringLiteral("/alias"));
+    alias.child(QStringLiteral("f")).writeText(QStringLiteral("1"));
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/real/f")));
+    EXPECT_EQ(alias.child(QStringLiteral("f")).nativePath(), dir.path() + QStringLiteral("/real/f"));
+}
+
+TEST(FolderItem, FileErrorsCarryAMessage) {
+    QTemporaryDir dir;
+    FolderItem folder(dir.path());
+    FolderItem missing = folder.child(QStringLiteral("missing"));
+    EXPECT_THROW(missing.remove(), FileError);
+    EXPECT_THROW(missing.readBytes(), FileError);
+    // A folder where a file is expected: provokes an error even for root.
+    QDir().mkpath(dir.path() + QStringLiteral("/user.js"));
+    try {
+        folder.child(QStringLiteral("user.js")).writeText(QStringLiteral("x"));
+        FAIL() << "writing over a folder must fail";
+    } catch (const FileError& e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    // A path under a regular file.
+    folder.child(QStringLiteral("plain")).writeText(QStringLiteral("x"));
+    EXPECT_THROW(folder.child(QStringLiteral("plain")).child(QStringLiteral("sub")).writeText(QStringLiteral("x")),
+                 FileError);
+    FolderItem plain = folder.child(QStringLiteral("plain"));
+    EXPECT_THROW(plain.renameTo(QStringLiteral("../escape")), FileError);
+    plain.renameTo(QStringLiteral("renamed"));
+    EXPECT_EQ(plain.name(), QStringLiteral("renamed"));
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/renamed")));
+}
+
+TEST(FolderItem, PlainNames) {
+    EXPECT_TRUE(FolderItem::isPlainName(QStringLiteral("abc.default-release")));
+    for (const char* bad : {"", ".", "..", "a/b", "/"}) EXPECT_FALSE(FolderItem::isPlainName(QString::fromUtf8(bad))) << bad;
+}
+
+TEST(Paths, ApplicationsFollowTheSandboxRoot) {
+    fakes::Sandbox sandbox;
+    EXPECT_EQ(platform::applicationsPath(), sandbox.root() + QStringLiteral("/Applications"));
+    EXPECT_EQ(platform::firefoxDataFolder().nativePath(), sandbox.firefoxData());
+}

@@ -1,0 +1,69 @@
+#include "support/Fakes.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/HostServices.h"
+
+namespace fakes {
+
+Sandbox::Sandbox() {
+    oldHome_ = qgetenv("HOME");
+    hadRoot_ = qEnvironmentVariableIsSet("VANTIREL_ROOT");
+    oldRoot_ = qgetenv("VANTIREL_ROOT");
+    qputenv("HOME", home_.path().toLocal8Bit());
+    qputenv("VANTIREL_ROOT", root_.path().toLocal8Bit());
+
+    auto s = std::make_unique<platform::Services>();
+    auto c = std::make_unique<Commands>();
+    auto a = std::make_unique<AppleEvents>();
+    auto l = std::make_unique<Log>();
+    auto d = std::make_unique<Dialogs>();
+    auto k = std::make_unique<Desktop>();
+    commands = c.get();
+    appleEvents = a.get();
+    log = l.get();
+    dialogs = d.get();
+    desktop = k.get();
+    s->commands = std::move(c);
+    s->appleEvents = std::move(a);
+    s->log = std::move(l);
+    s->dialogs = std::move(d);
+    s->desktop = std::move(k);
+    s->http = std::make_unique<platform::HostHttpClient>();
+    platform::install(std::move(s));
+}
+
+Sandbox::~Sandbox() {
+    platform::install(nullptr);
+    qputenv("HOME", oldHome_);
+    if (hadRoot_)
+        qputenv("VANTIREL_ROOT", oldRoot_);
+    else
+        qunsetenv("VANTIREL_ROOT");
+}
+
+QString Sandbox::firefoxData() const { return home() + QStringLiteral("/Library/Application Support/Firefox"); }
+
+void Sandbox::installFirefoxApp() { QDir().mkpath(root() + QStringLiteral("/Applications/Firefox.app/Contents/MacOS")); }
+
+QString Sandbox::makeProfile(const QString& name, const QByteArray* prefsJs) {
+    const QString path = firefoxData() + QStringLiteral("/Profiles/") + name;
+    QDir().mkpath(path);
+    if (prefsJs) writeFile(path + QStringLiteral("/prefs.js"), *prefsJs);
+    return path;
+}
+
+QString Sandbox::writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+    return path;
+}
+
+QByteArray Sandbox::readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace fakes

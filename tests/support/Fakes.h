@@ -1,0 +1,140 @@
+#pragma once
+// Test doubles for the platform layer and a fixture that installs them in a fresh sandbox home.
+
+#include <QDir>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+
+#include "platform/Platform.h"
+
+namespace fakes {
+
+class Commands : public platform::CommandRunner {
+public:
+    QStringList lines;     // every command line run, in order
+    QStringList detached;  // command lines started without waiting
+    // Answers a command line; by default exit 0 and no output.
+    std::function<platform::CommandResult(const QString&)> answer;
+    platform::CommandResult run(const QString& commandLine) override {
+        lines.append(commandLine);
+        return answer ? answer(commandLine) : platform::CommandResult{};
+    }
+    bool startDetached(const QString& commandLine) override {
+        detached.append(commandLine);
+        return true;
+    }
+};
+
+class AppleEvents : public platform::AppleEvents {
+public:
+    QStringList quitSentTo;
+    bool result = true;
+    bool sendQuit(const QString& bundleIdentifier) override {
+        quitSentTo.append(bundleIdentifier);
+        return result;
+    }
+};
+
+class Log : public platform::SystemLog {
+public:
+    QStringList lines;
+    void write(const QString& line) override { lines.append(line); }
+};
+
+class Dialogs : public platform::Dialogs {
+public:
+    QStringList boxes;                             // texts of the message boxes, in order
+    QList<platform::MessageDialog> dialogs;        // every message dialog shown
+    std::deque<platform::DialogButton> answers;    // next answers; Action when empty
+    QStringList shown;                             // boxes and dialog messages, interleaved in order
+    std::function<void()> onShow;                  // runs while a dialog is "open"
+    void messageBox(const QString& text) override {
+        boxes.append(text);
+        shown.append(text);
+        if (onShow) onShow();
+    }
+    platform::DialogButton messageDialog(const platform::MessageDialog& dialog) override {
+        dialogs.append(dialog);
+        shown.append(dialog.message);
+        if (onShow) onShow();
+        if (answers.empty()) return platform::DialogButton::Action;
+        const auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class Desktop : public platform::Desktop {
+public:
+    QStringList openedUrls;
+    QList<int> sleeps;
+    QList<int> quitCodes;
+    QStringList badges;
+    QList<QMenu*> windowsMenus;
+    QList<QWidget*> centred;
+    platform::OsVersion version{14, 5, 0};
+    QString bundleId;
+    std::function<void(int)> onSleep;
+    bool openUrl(const QString& url) override {
+        openedUrls.append(url);
+        return true;
+    }
+    platform::OsVersion osVersion() override { return version; }
+    void sleepMs(int ms) override {
+        sleeps.append(ms);
+        if (onSleep) onSleep(ms);
+    }
+    void quit(int code) override { quitCodes.append(code); }
+    void setDockBadge(const QString& label) override { badges.append(label); }
+    void setWindowsMenu(QMenu* menu) override { windowsMenus.append(menu); }
+    void centerWindow(QWidget* w) override { centred.append(w); }
+    QString mainBundleIdentifier() override { return bundleId; }
+};
+
+class Http : public platform::HttpClient {
+public:
+    QStringList requested;
+    std::function<QString(const QString&)> answer;
+    QString get(const QString& url, int) override {
+        requested.append(url);
+        return answer ? answer(url) : QString();
+    }
+};
+
+// Installs fresh fakes and points HOME and VANTIREL_ROOT at new temporary folders.
+// The host HTTP client stays in place unless a test swaps it.
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+
+    Commands* commands = nullptr;
+    AppleEvents* appleEvents = nullptr;
+    Log* log = nullptr;
+    Dialogs* dialogs = nullptr;
+    Desktop* desktop = nullptr;
+
+    QString home() const { return home_.path(); }
+    QString root() const { return root_.path(); }
+    // ~/Library/Application Support/Firefox
+    QString firefoxData() const;
+    // Creates <root>/Applications/Firefox.app.
+    void installFirefoxApp();
+    // Creates Profiles/<name> (with prefs.js when given) and returns its path.
+    QString makeProfile(const QString& name, const QByteArray* prefsJs = nullptr);
+    // Writes a file (creating its folders) and returns its path.
+    static QString writeFile(const QString& path, const QByteArray& bytes);
+    static QByteArray readFile(const QString& path);
+
+private:
+    QTemporaryDir home_;
+    QTemporaryDir root_;
+    QByteArray oldHome_;
+    QByteArray oldRoot_;
+    bool hadRoot_ = false;
+};
+
+}  // namespace fakes
