@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// One row of the curated catalogue: a French label, one to eight preference names and their
+// default values by position, and an optional condition on Firefox's version.
+struct VersionCondition {
+    enum class Kind { None, AtLeast, Below };
+    Kind kind = Kind::None;
+    int threshold = 0;
+};
+
+struct CatalogueRow {
+    QString label;
+    QStringList names;
+    QStringList defaults;
+    VersionCondition condition;
+};
+
+namespace Catalogue {
+const std::vector<CatalogueRow>& SecurityRows();
+const std::vector<CatalogueRow>& PrivacyRows();
+const std::vector<CatalogueRow>& ZenRows();
+const std::vector<CatalogueRow>& NetworkRows();
+const std::vector<CatalogueRow>& SystemRows();
+const std::vector<CatalogueRow>& PerformanceRows();
+
+// The leading number of a version text: "137.0.1" reads 137.0; "" and "abc" read 0.
+double LeadingVersionNumber(const QString& version);
+bool Admits(const VersionCondition& condition, double versionNumber);
+}  // namespace Catalogue
