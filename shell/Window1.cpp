@@ -17,8 +17,6 @@ Window1* Window1::Existing() { return sharedWindow().data(); }
 Window1* Window1::Instance() {
     if (Window1* open = sharedWindow().data()) return open;
     auto* window = new Window1();
-    // Registered before the opening work, whose reload reaches the window through here.
-    sharedWindow() = window;
     window->show();
     window->Event_Opening();
     return window;
@@ -26,6 +24,9 @@ Window1* Window1::Instance() {
 
 Window1::Window1() {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Registered from construction on: the opening work's reload reaches the window through
+    // the shared instance and must find this one, never start a second.
+    if (!sharedWindow()) sharedWindow() = this;
     Layout();
     CreateControls();
 }
