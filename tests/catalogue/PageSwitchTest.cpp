@@ -117,7 +117,7 @@ TEST_F(PageSwitch, ThePressedToolbarButtonSwitchesThePage) {
 
     // An edit made next is filed under the page's section.
     w.AddPrefToListBox("A", {"a"}, {"1"});
-    type(0, "2");
+    type(w.ListBox1()->LastAddedRowIndex(), "2");
     EXPECT_EQ(w.modifiedPrefs, QStringList({"user_pref('a', 2); // Section: Zen"}));
 }
 
@@ -130,7 +130,11 @@ TEST_F(PageSwitch, SwitchesBeforeAnyCompleteReloadShowAnEmptyPage) {
 
     for (const QString& name : kItems) {
         w.ActivateToolbarItem(name);
-        EXPECT_EQ(list().RowCount(), 0) << name.toStdString();
+        // The information page reads its facts afresh and needs no editing state.
+        if (name == "ToolIbartemInfos")
+            EXPECT_GE(list().RowCount(), 4);
+        else
+            EXPECT_EQ(list().RowCount(), 0) << name.toStdString();
         EXPECT_EQ(w.CurrentSection, "");
     }
     w.ActivateToolbarItem("ToolbarItemSecure");
