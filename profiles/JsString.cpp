@@ -33,6 +33,18 @@ void appendCodePoint(QString& out, char32_t code) {
     }
 }
 
+// \xXX or \uXXXX with `i` after the letter: the character, or the letter alone when the digits
+// are not all there.
+void appendFixedHex(QString& out, const QString& text, qsizetype& i, int count, QChar letter) {
+    const long v = hexValue(text, i, count);
+    if (v < 0) {
+        out.append(letter);
+        return;
+    }
+    out.append(QChar(static_cast<char16_t>(v)));
+    i += count;
+}
+
 void appendUnicodeEscape(QString& out, char16_t unit) {
     out.append(QStringLiteral("\\u"));
     out.append(QString::number(unit, 16).rightJustified(4, QLatin1Char('0')));
@@ -63,36 +75,23 @@ QString Decode(const QString& inner) {
         case 'f': out.append(QLatin1Char('\f')); break;
         case 'v': out.append(QLatin1Char('\v')); break;
         case '0': out.append(QChar(0)); break;
-        case 'x': {
-            const long v = hexValue(inner, i, 2);
-            if (v < 0) {
-                out.append(e);
-            } else {
-                out.append(QChar(static_cast<char16_t>(v)));
-                i += 2;
-            }
+        case 'x':
+            appendFixedHex(out, inner, i, 2, e);
             break;
-        }
         case 'u': {
             if (i < n && inner[i] == QLatin1Char('{')) {
-                const qsizetype close = inner.indexOf(QLatin1Char('}'), i + 1);
-                const qsizetype digits = close - i - 1;
-                const long v = close > i + 1 && digits <= 6 ? hexValue(inner, i + 1, int(digits)) : -1;
+                // \u{X} to \u{XXXXXX}: the closing brace is looked for only that far.
+                const qsizetype close = QStringView(inner).mid(i + 1, 7).indexOf(QLatin1Char('}'));
+                const long v = close > 0 ? hexValue(inner, i + 1, int(close)) : -1;
                 if (v >= 0 && v <= 0x10FFFF) {
                     appendCodePoint(out, char32_t(v));
-                    i = close + 1;
+                    i += close + 2;
                 } else {
                     out.append(e);
                 }
                 break;
             }
-            const long v = hexValue(inner, i, 4);
-            if (v < 0) {
-                out.append(e);
-            } else {
-                out.append(QChar(static_cast<char16_t>(v)));
-                i += 4;
-            }
+            appendFixedHex(out, inner, i, 4, e);
             break;
         }
         case '\n':  // a line continuation stands for nothing

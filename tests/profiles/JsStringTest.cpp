@@ -19,7 +19,7 @@ TEST(JsStringDecode, EscapesOfAStringLiteral) {
         {str(R"(\uD83D\uDE00 and \u{1F600})"), str("😀 and 😀")},
         {str(R"(\x41\x7a)"), str("Az")},
         {str(R"(\q\%)"), str("q%")},
-        {str(R"(bad \u12 \x4 \u{110000} \u{})"), str("bad u12 x4 u{110000} u{}")},
+        {str(R"(bad \u12 \x4 \u{110000} \u{} \u{1234567})"), str("bad u12 x4 u{110000} u{} u{1234567}")},
         {str("trailing \\"), str("trailing \\")},
         {str(R"(\\u0041)"), str("\\u0041")},
         {str(R"(a\0b)"), QString::fromUtf8("a\0b", 3)},
