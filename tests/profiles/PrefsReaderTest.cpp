@@ -109,14 +109,14 @@ TEST(PrefsJsReadInto, LargeFileInLinearTime) {
     const qint64 elapsed = timer.elapsed();
     EXPECT_EQ(map.size(), 100000);
     EXPECT_EQ(map.value(QStringLiteral("bench.pref.99999")), QStringLiteral("value, number 99999"));
-    // Generous for a loaded machine and a debug build; a per-line cost that grows with the file
+    // Generous for a loaded machine and a sanitizer build; a per-line cost that grows with the file
     // would take minutes here.
-    EXPECT_LT(elapsed, 2000) << "ms for 100,000 lines";
+    EXPECT_LT(elapsed, 5000) << "ms for 100,000 lines";
 
     const QString text = QString::fromUtf8(content);
     timer.restart();
     const OptionalPrefValue last = PrefsJs::FindPreference(text, QStringLiteral("BENCH.pref.99999"));
-    EXPECT_LT(timer.elapsed(), 2000) << "ms for one look-up";
+    EXPECT_LT(timer.elapsed(), 5000) << "ms for one look-up";
     EXPECT_EQ(describe(last), QStringLiteral("text:value, number 99999"));
 }
 
