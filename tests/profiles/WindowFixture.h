@@ -15,8 +15,11 @@ protected:
     App app;
     Window1 w;
 
+    const bool debugCheckable = w.DebugItem()->isCheckable();
+
     void TearDown() override {
         w.DebugItem()->setChecked(false);
+        w.DebugItem()->setCheckable(debugCheckable);
         qDeleteAll(w.LoadNewProfileItem()->menu()->actions());
     }
 
