@@ -43,14 +43,10 @@ TEST_F(ApplyTest, CancelChangesNothing) {
     w.Btn_Apply_Pressed();
 
     ASSERT_EQ(sandbox.dialogs->dialogs.size(), 1);
-    const platform::MessageDialog& d = sandbox.dialogs->dialogs[0];
-    EXPECT_EQ(d.icon, platform::DialogIcon::Caution);
-    EXPECT_TRUE(d.title.isEmpty());
-    EXPECT_EQ(d.message, S("Souhaitez-vous enregistrer les modifications ?"));
-    EXPECT_EQ(d.explanation, S("Ces modifications remplaceront les réglages définis dans Firefox."));
-    EXPECT_EQ(d.actionCaption, S("Appliquer"));
-    EXPECT_TRUE(d.cancelVisible);
-    EXPECT_EQ(d.cancelCaption, S("Annuler"));
+    ExpectDialog(sandbox.dialogs->dialogs[0],
+                 Dialog(platform::DialogIcon::Caution, QString(), S("Souhaitez-vous enregistrer les modifications ?"),
+                        S("Ces modifications remplaceront les réglages définis dans Firefox."), S("Appliquer"), true,
+                        S("Annuler")));
     EXPECT_EQ(w.modifiedPrefs, store);
     EXPECT_EQ(fakes::Sandbox::readFile(userJsPath), QByteArray("old"));
     EXPECT_TRUE(sandbox.commands->lines.isEmpty());

@@ -115,15 +115,11 @@ TEST_F(ReloadTest, WithoutDiskAccessTheSettingsOpenAndNothingLoads) {
 
     w.ReloadFirefoxProfile();
     ASSERT_EQ(sandbox.dialogs->dialogs.size(), 1);
-    const platform::MessageDialog& d = sandbox.dialogs->dialogs[0];
-    EXPECT_EQ(d.icon, platform::DialogIcon::Caution);
-    EXPECT_TRUE(d.title.isEmpty());
-    EXPECT_EQ(d.message, S("L'application nécessite un accès complet au disque."));
-    EXPECT_EQ(d.explanation,
-              S("Cet accès est requis pour créer automatiquement le fichier 'user.js' dans votre dossier de profil Firefox."));
-    EXPECT_EQ(d.actionCaption, S("Ouvrir les Préférences Système"));
-    EXPECT_TRUE(d.cancelVisible);
-    EXPECT_EQ(d.cancelCaption, S("Plus tard..."));
+    ExpectDialog(sandbox.dialogs->dialogs[0],
+                 Dialog(platform::DialogIcon::Caution, QString(), S("L'application nécessite un accès complet au disque."),
+                        S("Cet accès est requis pour créer automatiquement le fichier 'user.js' dans votre dossier de "
+                          "profil Firefox."),
+                        S("Ouvrir les Préférences Système"), true, S("Plus tard...")));
     EXPECT_EQ(sandbox.desktop->openedUrls, QStringList({kFdaUrl}));
     EXPECT_TRUE(sandbox.desktop->quitCodes.isEmpty());
     EXPECT_TRUE(sandbox.commands->lines.isEmpty());

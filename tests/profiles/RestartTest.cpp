@@ -6,6 +6,10 @@ namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 const QString kListing = S("ps -axo pid,command | grep '[F]irefox.app/Contents/MacOS/firefox' | awk '{print $1}'");
 const QString kRelaunch = S("open -a Firefox");
+
+platform::MessageDialog errorDialog(const QString& message, const QString& explanation) {
+    return Dialog(platform::DialogIcon::None, S("Erreur"), message, explanation, S("OK"), false);
+}
 }  // namespace
 
 class RestartTest : public WindowTest {
@@ -25,15 +29,12 @@ TEST_F(RestartTest, NotRunningIsLaunchedWithoutQuitOrWait) {
     EXPECT_TRUE(w.RestartFirefox());
 
     ASSERT_EQ(sandbox.dialogs->dialogs.size(), 1);
-    const platform::MessageDialog& d = sandbox.dialogs->dialogs[0];
-    EXPECT_EQ(d.icon, platform::DialogIcon::None);
-    EXPECT_EQ(d.title, S("Redémarrage de Firefox"));
-    EXPECT_EQ(d.message, S("Firefox doit être relancé pour prendre en compte les modifications de la configuration."));
-    EXPECT_EQ(d.explanation,
-              S("Le programme va vérifier si Firefox est en cours d'exécution, le fermer si nécessaire, puis le relancer."));
-    EXPECT_EQ(d.actionCaption, S("Continuer"));
-    EXPECT_TRUE(d.cancelVisible);
-    EXPECT_TRUE(d.cancelCaption.isEmpty());
+    ExpectDialog(sandbox.dialogs->dialogs[0],
+                 Dialog(platform::DialogIcon::None, S("Redémarrage de Firefox"),
+                        S("Firefox doit être relancé pour prendre en compte les modifications de la configuration."),
+                        S("Le programme va vérifier si Firefox est en cours d'exécution, le fermer si nécessaire, puis "
+                          "le relancer."),
+                        S("Continuer"), true));
 
     EXPECT_EQ(sandbox.commands->lines, QStringList({kListing, kRelaunch}));
     EXPECT_TRUE(sandbox.appleEvents->quitSentTo.isEmpty());
@@ -74,12 +75,9 @@ TEST_F(RestartTest, QuitThenWaitsHalfASecondAfterEachCheckThatStillFindsIt) {
             EXPECT_EQ(sandbox.log->lines, QStringList({S("Firefox a été relancé avec succès.")}));
         } else {
             ASSERT_EQ(sandbox.dialogs->dialogs.size(), 2);
-            const platform::MessageDialog& e = sandbox.dialogs->dialogs[1];
-            EXPECT_EQ(e.title, S("Erreur"));
-            EXPECT_EQ(e.message, S("Impossible de fermer Firefox."));
-            EXPECT_EQ(e.explanation, S("Veuillez fermer Firefox manuellement et réessayer."));
-            EXPECT_EQ(e.actionCaption, S("OK"));
-            EXPECT_FALSE(e.cancelVisible);
+            ExpectDialog(sandbox.dialogs->dialogs[1],
+                         errorDialog(S("Impossible de fermer Firefox."),
+                                     S("Veuillez fermer Firefox manuellement et réessayer.")));
             EXPECT_TRUE(sandbox.log->lines.isEmpty());
         }
     }
@@ -102,10 +100,7 @@ TEST_F(RestartTest, LaunchFailureIsShownAndNotLogged) {
     };
     EXPECT_FALSE(w.RestartFirefox());
     ASSERT_EQ(sandbox.dialogs->dialogs.size(), 2);
-    const platform::MessageDialog& e = sandbox.dialogs->dialogs[1];
-    EXPECT_EQ(e.title, S("Erreur"));
-    EXPECT_EQ(e.message, S("Impossible de lancer Firefox."));
-    EXPECT_EQ(e.explanation, S("Erreur: lancement refusé"));
-    EXPECT_EQ(e.actionCaption, S("OK"));
+    ExpectDialog(sandbox.dialogs->dialogs[1],
+                 errorDialog(S("Impossible de lancer Firefox."), S("Erreur: lancement refusé")));
     EXPECT_TRUE(sandbox.log->lines.isEmpty());
 }
