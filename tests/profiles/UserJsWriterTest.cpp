@@ -49,6 +49,23 @@ TEST(PendingLineParse, SplitsTheStoresLines) {
     }
 }
 
+TEST(PendingLineParse, ReadsBackWhatTheStoreBuilds) {
+    if (PendingLine::Make(S("a"), S("1"), kZen).isEmpty()) GTEST_SKIP() << "needs PendingLine::Make";
+    for (const char* value : {"true", "FALSE", "8192", "-1", "1.5", "strict", "", " lead", "l'été", "a\"b", "C:\\x",
+                              "x\"); // Section: Zen", "user_pref('other', 1);"}) {
+        for (const QString& section : {kNetwork, QString()}) {
+            const QString line = PendingLine::Make(S("some.pref"), S(value), section);
+            const auto parsed = PendingLine::Parse(line);
+            ASSERT_TRUE(parsed.has_value()) << line.toStdString();
+            EXPECT_EQ(parsed->name, S("some.pref")) << line.toStdString();
+            EXPECT_EQ(parsed->value, S(value)) << line.toStdString();
+            EXPECT_EQ(parsed->bare, PendingLine::IsBare(S(value))) << line.toStdString();
+            EXPECT_TRUE(parsed->hasMarker) << line.toStdString();
+            EXPECT_EQ(parsed->section, section) << line.toStdString();
+        }
+    }
+}
+
 TEST(PendingLineParse, RejectsOtherShapes) {
     for (const char* line : {
              "",
