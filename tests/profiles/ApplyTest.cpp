@@ -23,13 +23,6 @@ protected:
         w.prefsDict->insert(S("s.one"), S("false"));
     }
     // The preparation of user.js belongs to another unit; the written-file cases need it.
-    bool preparationAvailable() {
-        fakes::Sandbox::writeFile(userJsPath, "old");
-        const bool ok = w.CleanUserJS() && fakes::Sandbox::readFile(userJsPath) == (UserJs::Header() + S("\n")).toUtf8();
-        fakes::Sandbox::writeFile(userJsPath, "old");
-        forgetCalls();
-        return ok;
-    }
     bool restartAsked() const {
         for (const auto& d : sandbox.dialogs->dialogs)
             if (d.title == kRestartTitle) return true;
@@ -75,7 +68,7 @@ TEST_F(ApplyTest, FailedPreparationStopsBeforeTheRestart) {
 }
 
 TEST_F(ApplyTest, WritesTheBlocksThenRestarts) {
-    if (!preparationAvailable()) GTEST_SKIP() << "needs CleanUserJS";
+    fakes::Sandbox::writeFile(userJsPath, "old");  // an earlier user.js, cut back by the press
     sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
     w.Btn_Apply_Pressed();
 
@@ -98,7 +91,7 @@ TEST_F(ApplyTest, WritesTheBlocksThenRestarts) {
 }
 
 TEST_F(ApplyTest, DiagnosticLinesFollowTheMenuCheckMark) {
-    if (!preparationAvailable()) GTEST_SKIP() << "needs CleanUserJS";
+    fakes::Sandbox::writeFile(userJsPath, "old");  // an earlier user.js, cut back by the press
     w.DebugItem()->setCheckable(true);
     w.DebugItem()->setChecked(true);
     w.modifiedPrefs = {S("user_pref('x', 1); // Section: nowhere")};

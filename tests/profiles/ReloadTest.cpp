@@ -170,7 +170,6 @@ TEST_F(ReloadTest, VersionCommandReadsTheApplicationsFolder) {
 TEST_F(ReloadTest, EndsOnTheSecurityPage) {
     useProfile(S("abc.default-release"));
     w.ActivateToolbarItem(S("ToolbarItemPrivacy"));
-    if (!w.Toolbar11()->ToolbarItemPrivacy->isChecked()) GTEST_SKIP() << "needs the page switch";
 
     w.ReloadFirefoxProfile();
     EXPECT_TRUE(w.Toolbar11()->ToolbarItemSecure->isChecked());

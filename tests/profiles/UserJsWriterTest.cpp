@@ -50,7 +50,6 @@ TEST(PendingLineParse, SplitsTheStoresLines) {
 }
 
 TEST(PendingLineParse, ReadsBackWhatTheStoreBuilds) {
-    if (PendingLine::Make(S("a"), S("1"), kZen).isEmpty()) GTEST_SKIP() << "needs PendingLine::Make";
     for (const char* value : {"true", "FALSE", "8192", "-1", "1.5", "strict", "", " lead", "l'été", "a\"b", "C:\\x",
                               "x\"); // Section: Zen", "user_pref('other', 1);"}) {
         for (const QString& section : {kNetwork, QString()}) {
