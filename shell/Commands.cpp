@@ -1,10 +1,8 @@
 #include "shell/App.h"
 
 // Placeholder until this part lands.
-void App::ReadDebugLinesSetting() {}
 bool App::_mnuCheckUpdate_Action() { return true; }
 bool App::AboutItem_Action() { return true; }
-bool App::DebugItem_Action() { return true; }
 bool App::SearchPrefItem_Action() { return true; }
 bool App::_mnuDonate_Action() { return true; }
 bool App::InitIPrefsItem_Action() { return true; }
@@ -12,8 +10,6 @@ bool App::CenterWindowItem_Action() { return true; }
 bool App::LoadNewProfileItem_Action() { return true; }
 bool App::SafeModeItem_Action() { return true; }
 bool App::OpenFirefoxItem_Action() { return true; }
-QString App::GetApplicationBundleID() { return QStringLiteral("fr.torvik.Vantirel"); }
 bool App::CheckUpdate() { return false; }
 void App::DockTileBadge() {}
 QString App::GetMinimumMacOSVersion() { return {}; }
-bool App::CheckFullDiskAccessPermission() { return true; }
