@@ -1,7 +1,6 @@
 #include "shell/App.h"
 
 // Placeholder until this part lands.
-bool App::_mnuCheckUpdate_Action() { return true; }
 bool App::AboutItem_Action() { return true; }
 bool App::SearchPrefItem_Action() { return true; }
 bool App::_mnuDonate_Action() { return true; }
@@ -10,6 +9,4 @@ bool App::CenterWindowItem_Action() { return true; }
 bool App::LoadNewProfileItem_Action() { return true; }
 bool App::SafeModeItem_Action() { return true; }
 bool App::OpenFirefoxItem_Action() { return true; }
-bool App::CheckUpdate() { return false; }
-void App::DockTileBadge() {}
 QString App::GetMinimumMacOSVersion() { return {}; }
