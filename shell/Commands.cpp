@@ -4,7 +4,6 @@
 bool App::AboutItem_Action() { return true; }
 bool App::SearchPrefItem_Action() { return true; }
 bool App::_mnuDonate_Action() { return true; }
-bool App::InitIPrefsItem_Action() { return true; }
 bool App::CenterWindowItem_Action() { return true; }
 bool App::LoadNewProfileItem_Action() { return true; }
 bool App::SafeModeItem_Action() { return true; }
