@@ -9,35 +9,29 @@ const QString kMessage = QStringLiteral("Impossible de déterminer si l'applicat
 const QString kTcc = QStringLiteral("/Library/Application Support/com.apple.TCC/TCC.db");
 }  // namespace
 
-TEST(FullDiskAccess, OlderSystemsCountAsGrantedWithoutLooking) {
-    fakes::Sandbox sandbox;
-    App app;
-    // No database in the sandbox home: any look at it would give false and a message.
-    for (platform::OsVersion v : {platform::OsVersion{10, 13, 6}, platform::OsVersion{10, 0, 0},
-                                  platform::OsVersion{9, 20, 0}, platform::OsVersion{0, 0, 0}}) {
-        sandbox.desktop->version = v;
-        EXPECT_TRUE(app.CheckFullDiskAccessPermission()) << v.major << "." << v.minor;
+TEST(FullDiskAccess, VersionRuleThenTheDatabaseReadability) {
+    struct Case {
+        platform::OsVersion version;
+        bool database;
+        bool granted;
+    } cases[] = {
+        // Before 10.14 nothing is looked at: a missing database would otherwise give false and a message.
+        {{10, 13, 6}, false, true}, {{10, 0, 0}, false, true},  {{9, 20, 0}, false, true},
+        {{0, 0, 0}, false, true},   {{10, 14, 0}, false, false}, {{11, 0, 0}, false, false},
+        {{15, 1, 0}, false, false}, {{26, 0, 0}, false, false},  {{10, 14, 0}, true, true},
+        {{15, 1, 0}, true, true},   {{26, 0, 0}, true, true},
+    };
+    for (const Case& c : cases) {
+        fakes::Sandbox sandbox;
+        App app;
+        if (c.database) fakes::Sandbox::writeFile(sandbox.home() + kTcc, "db");
+        sandbox.desktop->version = c.version;
+        const std::string context = std::to_string(c.version.major) + "." + std::to_string(c.version.minor) +
+                                    (c.database ? " with database" : " without database");
+        EXPECT_EQ(app.CheckFullDiskAccessPermission(), c.granted) << context;
+        const bool asked = !c.granted;
+        EXPECT_EQ(sandbox.dialogs->boxes, asked ? QStringList{kMessage} : QStringList()) << context;
     }
-    EXPECT_TRUE(sandbox.dialogs->shown.isEmpty());
-}
-
-TEST(FullDiskAccess, ReadableDatabaseGrantsAndMissingOneAsks) {
-    fakes::Sandbox sandbox;
-    App app;
-    for (platform::OsVersion v : {platform::OsVersion{10, 14, 0}, platform::OsVersion{11, 0, 0},
-                                  platform::OsVersion{15, 1, 0}, platform::OsVersion{26, 0, 0}}) {
-        sandbox.desktop->version = v;
-        EXPECT_FALSE(app.CheckFullDiskAccessPermission()) << v.major;
-    }
-    EXPECT_EQ(sandbox.dialogs->boxes, QStringList(4, kMessage));
-
-    sandbox.dialogs->boxes.clear();
-    fakes::Sandbox::writeFile(sandbox.home() + kTcc, "db");
-    for (platform::OsVersion v : {platform::OsVersion{10, 14, 0}, platform::OsVersion{15, 1, 0}}) {
-        sandbox.desktop->version = v;
-        EXPECT_TRUE(app.CheckFullDiskAccessPermission()) << v.major;
-    }
-    EXPECT_TRUE(sandbox.dialogs->boxes.isEmpty());
 }
 
 TEST(FullDiskAccess, DatabasePathFollowsHome) {

@@ -30,6 +30,12 @@ struct Profile {
     QStringList boxes() const { return sandbox.dialogs->boxes; }
 };
 
+// A file error's own wording comes from the platform: only the prefix is fixed.
+void expectFileError(const QString& box, const QString& prefix) {
+    EXPECT_TRUE(box.startsWith(prefix)) << box.toStdString();
+    EXPECT_GT(box.size(), prefix.size()) << box.toStdString();
+}
+
 }  // namespace
 
 TEST(ResetCommand, AsksFirstAndCancelTouchesNothing) {
@@ -102,9 +108,7 @@ TEST(ResetCommand, UndeletableOldCopyStopsBeforeTouchingAnything) {
     p.write("prefs.js-old/inside", "x");  // a folder with content where the copy should be
     EXPECT_FALSE(p.app.InitIPrefsItem_Action());
     ASSERT_EQ(p.boxes().size(), 1);
-    const QString prefix = QStringLiteral("Erreur lors de la suppression de prefs.js-old : ");
-    EXPECT_TRUE(p.boxes()[0].startsWith(prefix)) << p.boxes()[0].toStdString();
-    EXPECT_GT(p.boxes()[0].size(), prefix.size());
+    expectFileError(p.boxes()[0], QStringLiteral("Erreur lors de la suppression de prefs.js-old : "));
     EXPECT_EQ(p.read("prefs.js"), QByteArray("prefs"));
     EXPECT_EQ(p.read("user.js"), QByteArray("user"));
 }
@@ -116,9 +120,7 @@ TEST(ResetCommand, FailedRenameKeepsPrefsAndUserJs) {
     p.write("user.js", "user");
     EXPECT_FALSE(p.app.InitIPrefsItem_Action());
     ASSERT_EQ(p.boxes().size(), 1);
-    const QString prefix = QStringLiteral("Erreur lors du renommage de prefs.js : ");
-    EXPECT_TRUE(p.boxes()[0].startsWith(prefix)) << p.boxes()[0].toStdString();
-    EXPECT_GT(p.boxes()[0].size(), prefix.size());
+    expectFileError(p.boxes()[0], QStringLiteral("Erreur lors du renommage de prefs.js : "));
     EXPECT_EQ(p.read("prefs.js/inside"), QByteArray("prefs"));
     EXPECT_EQ(p.read("user.js"), QByteArray("user"));
 }
@@ -130,9 +132,7 @@ TEST(ResetCommand, UndeletableUserJsIsReportedAndTheResetStillSucceeds) {
     EXPECT_TRUE(p.app.InitIPrefsItem_Action());
     ASSERT_EQ(p.boxes().size(), 2);
     EXPECT_EQ(p.boxes()[0], kRenamed);
-    const QString prefix = QStringLiteral("Erreur lors de la suppression de user.js : ");
-    EXPECT_TRUE(p.boxes()[1].startsWith(prefix)) << p.boxes()[1].toStdString();
-    EXPECT_GT(p.boxes()[1].size(), prefix.size());
+    expectFileError(p.boxes()[1], QStringLiteral("Erreur lors de la suppression de user.js : "));
     EXPECT_EQ(p.read("prefs.js-old"), QByteArray("prefs"));
 }
 
