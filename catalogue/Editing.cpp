@@ -1,4 +1,49 @@
+#include "catalogue/Editing.h"
+
+#include "catalogue/Rows.h"
+#include "profiles/PendingLine.h"
 #include "shell/Window1.h"
 
-// Placeholder until this part lands.
-void Window1::ListBox1_CellAction(int, int) {}
+namespace PendingStore {
+
+qsizetype IndexOf(const QStringList& store, const QString& name) {
+    const QString prefix = PendingLine::PrefixFor(name);
+    for (qsizetype i = 0; i < store.size(); ++i) {
+        if (store[i].startsWith(prefix, Qt::CaseInsensitive)) return i;
+    }
+    return -1;
+}
+
+void ApplyEdit(const QStringList& names, const QString& value, const QString& section, TextMap& prefsDict,
+               const std::optional<TextMap>& initialStates, QStringList& store) {
+    for (const QString& name : names) {
+        prefsDict.insert(name, value);
+        const qsizetype at = IndexOf(store, name);
+        const bool backToFirstSeen = initialStates && initialStates->contains(name) &&
+                                     initialStates->value(name).compare(value, Qt::CaseInsensitive) == 0;
+        if (backToFirstSeen) {
+            if (at >= 0) store.removeAt(at);
+        } else if (at >= 0) {
+            store[at] = PendingLine::Make(name, value, section);
+        } else {
+            store.append(PendingLine::Make(name, value, section));
+        }
+    }
+}
+
+}  // namespace PendingStore
+
+void Window1::ListBox1_CellAction(int row, int column) {
+    if (column != 2) return;
+    const std::optional<QStringList> names = CatalogueRows::TagNames(ListBox1()->RowTagAt(row));
+    if (!names) return;
+    // No category row is listed before the first complete reload; an edit then has nowhere to go.
+    if (!prefsDict) return;
+
+    const QString value = CatalogueRows::CurrentValueAt(*ListBox1(), row);
+    if (ListBox1()->CellTypeAt(row, column) == ::ListBox1::CellType::CheckBox) {
+        ListBox1()->SetCellTextAt(row, column, value);  // the text follows the box
+    }
+    PendingStore::ApplyEdit(*names, value, CurrentSection, *prefsDict, initialStates, modifiedPrefs);
+    UpdateRowDisplay(row);
+}

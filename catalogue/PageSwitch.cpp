@@ -1,7 +1,108 @@
+#include "catalogue/Rows.h"
 #include "shell/Window1.h"
 
-// Placeholder until this part lands.
-void Window1::ActivateToolbarItem(const QString&) {}
-void Window1::ListBoxHeader() {}
-void Window1::cb_ShowModifiedOnly_ValueChanged() {}
-void Window1::FilterListBoxByModifiedPrefs() {}
+namespace {
+
+using Loader = void (Window1::*)();
+
+const QString kInfosItem = QStringLiteral("ToolIbartemInfos");
+
+struct Page {
+    QString itemName;
+    QString loaderName;
+    Loader loader;
+};
+
+// In toolbar order, which is also the order the names are compared in.
+const Page kPages[] = {
+    {QStringLiteral("ToolbarItemSecure"), QStringLiteral("LoadSecurityOptions"), &Window1::LoadSecurityOptions},
+    {QStringLiteral("ToolbarItemPrivacy"), QStringLiteral("LoadPrivacyOptions"), &Window1::LoadPrivacyOptions},
+    {QStringLiteral("ToolbarItemPesky"), QStringLiteral("LoadZenOptions"), &Window1::LoadZenOptions},
+    {QStringLiteral("ToolbarItemNetwork"), QStringLiteral("LoadNetworkOptions"), &Window1::LoadNetworkOptions},
+    {QStringLiteral("ToolbarItemParamSystem"), QStringLiteral("LoadParamSystemOptions"),
+     &Window1::LoadParamSystemOptions},
+    {QStringLiteral("ToolbarItemPerf"), QStringLiteral("LoadPerformanceOptions"), &Window1::LoadPerformanceOptions},
+    {kInfosItem, QStringLiteral("LoadInformationOptions"), &Window1::LoadInformationOptions},
+};
+
+struct Section {
+    QString name;
+    Loader loader;
+};
+
+// The toggle lists a category again from its section name alone.
+const Section kSections[] = {
+    {QStringLiteral("Security & Protection"), &Window1::LoadSecurityOptions},
+    {QStringLiteral("Privacy & Anonymity"), &Window1::LoadPrivacyOptions},
+    {QStringLiteral("Zen"), &Window1::LoadZenOptions},
+    {QStringLiteral("Network & Connectivity"), &Window1::LoadNetworkOptions},
+    {QStringLiteral("System & customization"), &Window1::LoadParamSystemOptions},
+    {QStringLiteral("Optimization & Performance"), &Window1::LoadPerformanceOptions},
+};
+
+bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+void Window1::ActivateToolbarItem(const QString& itemName) {
+    const QList<QAction*> buttons = Toolbar11()->Buttons();
+    for (qsizetype i = 0; i < buttons.size() && i < qsizetype(std::size(kPages)); ++i) {
+        if (buttons[i]) buttons[i]->setChecked(sameText(itemName, kPages[i].itemName));
+    }
+
+    ListBox1()->RemoveAllRows();
+
+    QString loaderName;
+    for (const Page& page : kPages) {
+        if (!sameText(itemName, page.itemName)) continue;
+        const bool infos = page.itemName == kInfosItem;
+        if (infos)
+            InfosListBoxHeader();
+        else
+            ListBoxHeader();
+        cb_ShowModifiedOnly()->setEnabled(!infos);
+        (this->*page.loader)();
+        loaderName = page.loaderName;
+        break;
+    }
+
+    // No map before the first complete reload: the section then stays as it was.
+    if (functionSections && !loaderName.isEmpty() && functionSections->contains(loaderName)) {
+        Window1::Instance()->CurrentSection = functionSections->value(loaderName);
+    }
+
+    if (!sameText(itemName, kInfosItem)) FilterListBoxByModifiedPrefs();
+}
+
+void Window1::ListBoxHeader() {
+    ::ListBox1* list = ListBox1();
+    list->SetColumnCount(3);
+    list->SetColumnWidths(QStringLiteral("70%, 15%, 15%"));
+    list->SetHeaderAt(0, QStringLiteral("Intitulé"));
+    list->SetHeaderAt(1, QStringLiteral("Valeur par défaut"));
+    list->SetHeaderAt(2, QStringLiteral("Valeur actuelle"));
+    list->SetColumnsResizable(true);
+}
+
+void Window1::cb_ShowModifiedOnly_ValueChanged() {
+    ListBox1()->RemoveAllRows();
+    const QString section = Window1::Instance()->CurrentSection;
+    for (const Section& s : kSections) {
+        if (!sameText(section, s.name)) continue;
+        ListBoxHeader();
+        (this->*s.loader)();
+        break;
+    }
+    FilterListBoxByModifiedPrefs();
+}
+
+void Window1::FilterListBoxByModifiedPrefs() {
+    if (!cb_ShowModifiedOnly()->isChecked()) return;
+    ::ListBox1* list = ListBox1();
+    QList<int> atDefault;
+    for (int row = list->LastRowIndex(); row >= 0; --row) {
+        // Text against text: "20" and "20.0" differ.
+        if (sameText(CatalogueRows::CurrentValueAt(*list, row), list->CellTextAt(row, 1))) atDefault.append(row);
+    }
+    for (int row : atDefault) list->RemoveRowAt(row);
+}

@@ -1,8 +1,22 @@
 #include "profiles/PendingLine.h"
 
-// Placeholder until cell editing lands.
+#include "profiles/PrefValue.h"
+
 namespace PendingLine {
-bool IsBare(const QString&) { return false; }
-QString Make(const QString&, const QString&, const QString&) { return {}; }
+
+bool IsBare(const QString& value) {
+    if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+        value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return true;
+    return IsNumericText(value) && !value.contains(QLatin1Char('.'));
+}
+
+QString Make(const QString& name, const QString& value, const QString& section) {
+    // Written as typed, nothing escaped: the apply step relies on this exact shape.
+    const QString shown = IsBare(value) ? value : QLatin1Char('"') + value + QLatin1Char('"');
+    return PrefixFor(name) + shown + QStringLiteral("); ") + Marker + section;
+}
+
 QString PrefixFor(const QString& name) { return QStringLiteral("user_pref('") + name + QStringLiteral("', "); }
+
 }  // namespace PendingLine

@@ -1,4 +1,18 @@
+#include <exception>
+
+#include "info/Gatherers.h"
+#include "platform/Paths.h"
+#include "shell/App.h"
 #include "shell/Window1.h"
 
-// Placeholder until this part lands.
-QVariantMap Window1::ObtenirInfosCacheFirefox() { return {}; }
+QVariantMap Window1::ObtenirInfosCacheFirefox() {
+    try {
+        const App* app = App::Instance();
+        return info::MeasureDiskCache(app ? app->FirefoxProfileFolder : platform::FolderItem(), platform::homePath());
+    } catch (const std::exception& e) {
+        QVariantMap result;
+        result.insert(QStringLiteral("erreur"),
+                      QStringLiteral("Impossible de mesurer le cache disque : ") + QString::fromLocal8Bit(e.what()));
+        return result;
+    }
+}

@@ -1,5 +1,86 @@
+#include <exception>
+
+#include "info/FileStatus.h"
+#include "info/NumberPattern.h"
+#include "platform/Platform.h"
+#include "shell/App.h"
 #include "shell/Window1.h"
 
-// Placeholder until this part lands.
-void Window1::InfosListBoxHeader() {}
-void Window1::LoadInformationOptions() {}
+namespace {
+
+QStringList placesSqliteRow(const platform::FolderItem& profileFolder) {
+    const QString label = QStringLiteral("places.sqlite");
+    const platform::FolderItem file = profileFolder.child(label);
+    if (file.isNull()) return {label, QStringLiteral("Fichier non trouvé")};
+    const info::FileStatus status = info::StatFollowingLinks(file.nativePath());
+    switch (status.kind) {
+    case info::FileStatus::Kind::Missing:
+        return {label, QStringLiteral("Fichier non trouvé")};
+    case info::FileStatus::Kind::Failed:
+        return {QStringLiteral("Erreur"), status.error};
+    case info::FileStatus::Kind::Folder:
+        // A folder's length says nothing about the bookmarks and history it stands in for.
+        return {QStringLiteral("Erreur"), QStringLiteral("places.sqlite est un dossier")};
+    case info::FileStatus::Kind::File:
+    case info::FileStatus::Kind::Special:
+        break;
+    }
+    return {QStringLiteral("Taille de places.sqlite (marque-pages et historiques)"),
+            info::FormatNumber(static_cast<double>(status.length) / 1000000.0, QStringLiteral("#0.0")) +
+                QStringLiteral(" Mo")};
+}
+
+}  // namespace
+
+void Window1::InfosListBoxHeader() {
+    ::ListBox1* list = ListBox1();
+    list->SetColumnCount(2);
+    list->SetColumnWidths(QStringLiteral("40%, 60%"));
+    list->SetHeaderAt(0, QStringLiteral("Information"));
+    list->SetHeaderAt(1, QStringLiteral("Valeur"));
+    list->SetColumnsResizable(true);
+}
+
+void Window1::LoadInformationOptions() {
+    ::ListBox1* list = ListBox1();
+    const App* app = App::Instance();
+    const platform::FolderItem profile = app ? app->FirefoxProfileFolder : platform::FolderItem();
+
+    list->AddRow({QStringLiteral("Version de Firefox"), FirefoxVersion});
+    list->AddRow({QStringLiteral("Profil en cours d'utilisation"),
+                  !profile.isNull() && profile.exists() ? profile.nativePath()
+                                                        : QStringLiteral("Profil actif non trouvé")});
+
+    const QVariantMap prefs = GetPrefsFileInfo();
+    if (prefs.contains(QStringLiteral("error"))) {
+        list->AddRow({QStringLiteral("Erreur"), prefs.value(QStringLiteral("error")).toString()});
+    } else {
+        QString size = info::FormatNumber(prefs.value(QStringLiteral("size")).toDouble(), QStringLiteral("-#,##0.0"));
+        if (const qsizetype point = size.indexOf(QLatin1Char('.')); point >= 0) size[point] = QLatin1Char(',');
+        list->AddRow({QStringLiteral("Fichier Prefs.js"),
+                      size + QStringLiteral("Ko (") +
+                          QString::number(prefs.value(QStringLiteral("commandCount")).toLongLong()) +
+                          QStringLiteral(" entrées)")});
+    }
+
+    if (profile.isNull()) {
+        list->AddRow({QStringLiteral("places.sqlite"), QStringLiteral("non défini")});
+        return;
+    }
+    try {
+        list->AddRow(placesSqliteRow(profile));
+    } catch (const std::exception& e) {
+        list->AddRow({QStringLiteral("Erreur"), QString::fromLocal8Bit(e.what())});
+    }
+
+    const QVariantMap cache = ObtenirInfosCacheFirefox();
+    if (cache.contains(QStringLiteral("erreur"))) {
+        platform::dialogs().messageBox(cache.value(QStringLiteral("erreur")).toString());
+        return;
+    }
+    list->AddRow({QStringLiteral("Cache disque utilisé"),
+                  info::FormatNumber(cache.value(QStringLiteral("tailleKiB")).toDouble(), QStringLiteral("#,###")) +
+                      QStringLiteral(" KiB")});
+    list->AddRow({QStringLiteral("Nombre d'entrées du cache disque"),
+                  QString::number(cache.value(QStringLiteral("nombreEntrees")).toLongLong())});
+}

@@ -1,4 +1,16 @@
+#include <exception>
+
+#include "info/Gatherers.h"
+#include "shell/App.h"
 #include "shell/Window1.h"
 
-// Placeholder until this part lands.
-QVariantMap Window1::GetPrefsFileInfo() { return {}; }
+QVariantMap Window1::GetPrefsFileInfo() {
+    try {
+        const App* app = App::Instance();
+        return info::MeasurePrefsFile(app ? app->FirefoxProfileFolder : platform::FolderItem());
+    } catch (const std::exception& e) {
+        QVariantMap result;
+        result.insert(QStringLiteral("error"), QStringLiteral("Erreur : ") + QString::fromLocal8Bit(e.what()));
+        return result;
+    }
+}

@@ -1,4 +1,44 @@
+#include "platform/Platform.h"
+#include "profiles/UserJsWriter.h"
+#include "shell/App.h"
 #include "shell/Window1.h"
 
-// Placeholder until this part lands.
-void Window1::Btn_Apply_Pressed() {}
+void Window1::Btn_Apply_Pressed() {
+    platform::MessageDialog confirm;
+    confirm.icon = platform::DialogIcon::Caution;
+    confirm.message = QStringLiteral("Souhaitez-vous enregistrer les modifications ?");
+    confirm.explanation = QStringLiteral("Ces modifications remplaceront les réglages définis dans Firefox.");
+    confirm.actionCaption = QStringLiteral("Appliquer");
+    confirm.cancelVisible = true;
+    confirm.cancelCaption = QStringLiteral("Annuler");
+    if (platform::dialogs().messageDialog(confirm) == platform::DialogButton::Cancel) return;
+
+    QStringList kept;
+    for (const QString& line : std::as_const(modifiedPrefs)) {
+        if (!line.trimmed().isEmpty()) kept.append(line);
+    }
+    modifiedPrefs = kept;
+    if (modifiedPrefs.isEmpty()) {
+        platform::dialogs().messageBox(QStringLiteral("Aucune modification à enregistrer."));
+        return;
+    }
+
+    if (!CleanUserJS()) {
+        platform::dialogs().messageBox(QStringLiteral("Erreur : Impossible de préparer le fichier user.js."));
+        return;
+    }
+
+    const App* app = App::Instance();
+    const QAction* debug = DebugItem();
+    const UserJsWriter::Result result =
+        UserJsWriter::AppendToUserJs(app ? app->FirefoxProfileFolder : platform::FolderItem(), modifiedPrefs,
+                                     debug && debug->isChecked());
+    if (result.outcome == UserJsWriter::Outcome::Refused) return;
+    if (result.outcome == UserJsWriter::Outcome::Written) {
+        modifiedPrefs.clear();
+        platform::dialogs().messageBox(UserJsWriter::CountMessage(result.count));
+    }
+
+    platform::log().write(RestartFirefox() ? QStringLiteral("Firefox a redémarré avec succès")
+                                           : QStringLiteral("Échec du redémarrage de Firefox"));
+}

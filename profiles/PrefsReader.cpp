@@ -1,6 +1,70 @@
+#include "platform/Platform.h"
+#include "profiles/ActiveProfile.h"
+#include "profiles/PrefsJs.h"
 #include "shell/Window1.h"
 
-// Placeholder until this part lands.
-TextMap Window1::LoadPrefsIntoDictionary() { return {}; }
-OptionalPrefValue Window1::GetFirefoxPreference(const QString&) { return std::nullopt; }
-PrefValue Window1::ReadFirefoxConfigJS(const QString&, const QString&) { return QString(); }
+namespace {
+const QString kPrefsJs = QStringLiteral("prefs.js");
+const QString kReadError = QStringLiteral("Erreur lecture prefs.js : ");
+}  // namespace
+
+TextMap Window1::LoadPrefsIntoDictionary() {
+    TextMap prefs;
+    const platform::FolderItem profile = ActiveProfileFolder();
+    if (profile.isNull()) {
+        platform::log().write(QStringLiteral("Erreur : Dossier de profil Firefox non défini."));
+        return prefs;
+    }
+    const platform::FolderItem file = profile.child(kPrefsJs);
+    if (!file.exists()) {
+        platform::log().write(QStringLiteral("Fichier prefs.js introuvable dans : ") + profile.nativePath());
+        return prefs;
+    }
+    try {
+        PrefsJs::ReadInto(prefs, file.readBytes());
+    } catch (const platform::FileError& e) {
+        platform::log().write(kReadError + e.message());
+    }
+    return prefs;
+}
+
+OptionalPrefValue Window1::GetFirefoxPreference(const QString& name) {
+    const platform::FolderItem profile = ActiveProfileFolder();
+    if (profile.isNull()) {
+        platform::log().write(QStringLiteral("Erreur : le dossier de profil Firefox n'est pas défini."));
+        return std::nullopt;
+    }
+    const platform::FolderItem file = profile.child(kPrefsJs);
+    if (!file.exists()) {
+        platform::log().write(QStringLiteral("Erreur : Fichier prefs.js non trouvé dans le dossier de profil : ") +
+                              file.nativePath());
+        return std::nullopt;
+    }
+    QString content;
+    try {
+        content = file.readText();
+    } catch (const platform::FileError& e) {
+        // Answered like a preference that is not there; the log keeps the cause.
+        platform::log().write(kReadError + e.message());
+        return std::nullopt;
+    }
+    return PrefsJs::FindPreference(content, name);
+}
+
+PrefValue Window1::ReadFirefoxConfigJS(const QString& fileName, const QString& key) {
+    const platform::FolderItem profile = ActiveProfileFolder();
+    if (profile.isNull()) return QStringLiteral("Erreur : Dossier de profil Firefox non défini");
+    const QString missing = QStringLiteral("Erreur : ") + fileName + QStringLiteral(" introuvable");
+    // Only a file of the profile folder itself can be read.
+    if (!platform::FolderItem::isPlainName(fileName)) return missing;
+    const platform::FolderItem file = profile.child(fileName);
+    if (!file.exists()) return missing;
+    QString content;
+    try {
+        content = file.readText();
+    } catch (const platform::FileError&) {
+        return QStringLiteral("Erreur : Impossible de lire ") + fileName;
+    }
+    if (auto value = PrefsJs::FindConfigValue(content, key)) return *value;
+    return QStringLiteral("Erreur : Clé ") + key + QStringLiteral(" introuvable dans ") + fileName;
+}

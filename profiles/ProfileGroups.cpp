@@ -1,7 +1,119 @@
+#include <QMenu>
+#include <QSet>
+
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "profiles/Sqlite.h"
+#include "profiles/StoreList.h"
+#include "shell/App.h"
 #include "shell/Window1.h"
 
-// Placeholder until this part lands.
-qint64 Window1::HasCustomFirefoxProfiles() { return 0; }
-void Window1::LoadFirefoxProfilesIntoMenu(QAction*) {}
-bool Window1::ProfileMenuItemSelected(QAction*) { return false; }
-void Window1::UpdateProfileMenuChecks(QAction*, QAction*) {}
+namespace {
+void LogSqliteError(const Sqlite::Error& e) { platform::log().write(QStringLiteral("Erreur SQLite: ") + e.message()); }
+
+// Runs the work on each existing store of the list, in order; a store that fails is logged and
+// the next one follows.
+template <typename Work>
+void ForEachStore(const QStringList& ids, Work work) {
+    for (const QString& id : ids) {
+        const platform::FolderItem file = StoreList::StoreFile(id);
+        if (!file.exists()) continue;
+        try {
+            Sqlite::Database db(file.nativePath());
+            work(db);
+        } catch (const Sqlite::Error& e) {
+            LogSqliteError(e);
+        }
+    }
+}
+
+bool EndsInActiveFolder(const QString& path) {
+    const App* app = App::Instance();
+    if (!app || app->FirefoxProfileFolder.isNull()) return false;
+    const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return last.compare(app->FirefoxProfileFolder.name(), Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+qint64 Window1::HasCustomFirefoxProfiles() {
+    const auto ids = StoreList::Read();
+    if (!ids) return 0;
+    qint64 total = 0;
+    ForEachStore(*ids, [&total](Sqlite::Database& db) {
+        Sqlite::Statement query(db, "SELECT COUNT(*) AS count FROM Profiles");
+        if (query.next()) total += query.integer("count");
+    });
+    return total;
+}
+
+void Window1::LoadFirefoxProfilesIntoMenu(QAction* parent) {
+    QMenu* menu = parent ? parent->menu() : nullptr;
+    if (!menu) return;
+    while (!menu->actions().isEmpty()) {
+        QAction* first = menu->actions().first();
+        menu->removeAction(first);
+        if (first->parent() == menu) delete first;
+    }
+
+    if (HasCustomFirefoxProfiles() == 0) return;
+    const auto ids = StoreList::Read();
+    if (!ids) return;
+
+    QSet<QString> seen;  // case-folded paths
+    ForEachStore(*ids, [&](Sqlite::Database& db) {
+        Sqlite::Statement query(db, "SELECT path, name FROM Profiles");
+        while (query.next()) {
+            const QString path = query.text("path");
+            const QString name = query.text("name");
+            const QString key = path.toCaseFolded();
+            if (seen.contains(key)) continue;
+            seen.insert(key);
+
+            auto* item = new QAction(name, menu);
+            item->setData(path);
+            item->setCheckable(true);
+            item->setChecked(EndsInActiveFolder(path));
+            menu->addAction(item);
+            connect(item, &QAction::triggered, this, [this, item](bool checked) {
+                // The toolkit has already flipped the mark; only a completed switch may move it.
+                item->setChecked(!checked);
+                ProfileMenuItemSelected(item);
+            });
+        }
+    });
+}
+
+bool Window1::ProfileMenuItemSelected(QAction* item) {
+    QString folderName = item->data().toString();
+    folderName.remove(QStringLiteral("Profiles/"), Qt::CaseInsensitive);
+
+    const platform::FolderItem profiles = platform::firefoxDataFolder().child(QStringLiteral("Profiles"));
+    if (!profiles.exists()) {
+        platform::dialogs().messageBox(QStringLiteral("Le dossier des profils Firefox est introuvable."));
+        return false;
+    }
+    // A path from a store names one folder inside Profiles and nothing outside it.
+    const platform::FolderItem folder =
+        platform::FolderItem::isPlainName(folderName) ? profiles.child(folderName) : platform::FolderItem();
+    if (!folder.exists()) {
+        platform::dialogs().messageBox(QStringLiteral("Le dossier du profil est introuvable : ") + folderName);
+        return false;
+    }
+    if (!folder.child(QStringLiteral("prefs.js")).exists()) {
+        platform::dialogs().messageBox(QStringLiteral("Ce dossier de profil est invalide (prefs.js introuvable)."));
+        return false;
+    }
+
+    App* app = App::Instance();
+    if (!app) return false;
+    app->FirefoxProfileFolder = folder;
+    UpdateProfileMenuChecks(item, LoadNewProfileItem());
+    Window1::Instance()->ReloadFirefoxProfile();
+    platform::log().write(QStringLiteral("Nouveau profil actif : ") + app->FirefoxProfileFolder.nativePath());
+    return true;
+}
+
+void Window1::UpdateProfileMenuChecks(QAction* selected, QAction* parent) {
+    if (!parent || !parent->menu()) return;
+    for (QAction* child : parent->menu()->actions()) child->setChecked(child == selected);
+}

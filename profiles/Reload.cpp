@@ -1,6 +1,89 @@
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "profiles/UserJsFormat.h"
+#include "shell/App.h"
 #include "shell/Window1.h"
 
-// Placeholder until this part lands.
-void Window1::ReloadFirefoxProfile() {}
-void Window1::GetFirefoxVersion() {}
-QString Window1::GetFirefoxProfileFilePath() { return {}; }
+namespace {
+// Creates the profile's missing user.js; false when the reload must stop here.
+bool EnsureUserJs(Window1& window, App& app) {
+    const platform::FolderItem userJs = app.FirefoxProfileFolder.child(QStringLiteral("user.js"));
+    if (userJs.exists()) return true;
+    try {
+        userJs.writeText(window.GetUserJSHeader() + QLatin1Char('\n'));
+        platform::dialogs().messageBox(
+            QStringLiteral("Le fichier 'user.js' a été créé dans votre dossier de profil Firefox."));
+        return true;
+    } catch (const platform::FileError&) {
+    }
+
+    if (app.CheckFullDiskAccessPermission()) {
+        platform::dialogs().messageBox(
+            QStringLiteral("Erreur inconnue : impossible de créer le fichier 'user.js' dans le dossier de profil Firefox."));
+        return true;
+    }
+    platform::MessageDialog dialog;
+    dialog.icon = platform::DialogIcon::Caution;
+    dialog.message = QStringLiteral("L'application nécessite un accès complet au disque.");
+    dialog.explanation =
+        QStringLiteral("Cet accès est requis pour créer automatiquement le fichier 'user.js' dans votre dossier de profil Firefox.");
+    dialog.actionCaption = QStringLiteral("Ouvrir les Préférences Système");
+    dialog.cancelVisible = true;
+    dialog.cancelCaption = QStringLiteral("Plus tard...");
+    if (platform::dialogs().messageDialog(dialog) == platform::DialogButton::Action) {
+        platform::desktop().openUrl(
+            QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"));
+        return false;
+    }
+    // The quit request does not end the reload; the platform decides when the process ends.
+    platform::desktop().quit(0);
+    return true;
+}
+}  // namespace
+
+void Window1::ReloadFirefoxProfile() {
+    App* app = App::Instance();
+    if (!app || app->FirefoxProfileFolder.isNull()) {
+        platform::dialogs().messageBox(QStringLiteral("Erreur : Dossier de profil Firefox non défini."));
+        return;
+    }
+    if (!EnsureUserJs(*this, *app)) return;
+
+    static const QStringList loaders = {QStringLiteral("LoadSecurityOptions"),    QStringLiteral("LoadPrivacyOptions"),
+                                        QStringLiteral("LoadZenOptions"),         QStringLiteral("LoadNetworkOptions"),
+                                        QStringLiteral("LoadParamSystemOptions"), QStringLiteral("LoadPerformanceOptions")};
+    TextMap sections;
+    for (qsizetype i = 0; i < loaders.size(); ++i) sections.insert(loaders[i], UserJs::SectionNames()[i]);
+    functionSections = sections;
+
+    GetFirefoxVersion();
+
+    initialStates = TextMap();
+    prefsDict = TextMap();
+    modifiedPrefs = QStringList();
+    prefsDict = LoadPrefsIntoDictionary();
+
+    ListBox1()->RemoveAllRows();
+    ActivateToolbarItem(QStringLiteral("ToolbarItemSecure"));
+}
+
+void Window1::GetFirefoxVersion() {
+    const QString command = QStringLiteral("defaults read ") +
+                            platform::shellQuote(platform::applicationsPath() + QStringLiteral("/Firefox.app/Contents/Info")) +
+                            QStringLiteral(" CFBundleShortVersionString");
+    const platform::CommandResult result = platform::commands().run(command);
+    if (result.exitCode == 0) {
+        FirefoxVersion = result.output.trimmed();
+        return;
+    }
+    platform::dialogs().messageBox(QStringLiteral("Erreur de lecture du fichier Info.plist de Firefox.\n"
+                                                  "Vérifiez que Firefox est bien installé dans le dossier /Applications.\n"
+                                                  "Code d'erreur : ") +
+                                   QString::number(result.exitCode));
+}
+
+QString Window1::GetFirefoxProfileFilePath() {
+    const App* app = App::Instance();
+    if (app && app->FirefoxProfileFolder.exists()) return app->FirefoxProfileFolder.nativePath();
+    return QStringLiteral("Erreur : Dossier de profil Firefox introuvable");
+}

@@ -1,4 +1,55 @@
+#include "platform/Platform.h"
 #include "shell/Window1.h"
 
-// Placeholder until this part lands.
-bool Window1::RestartFirefox() { return false; }
+namespace {
+const QString kFirefoxListing =
+    QStringLiteral("ps -axo pid,command | grep '[F]irefox.app/Contents/MacOS/firefox' | awk '{print $1}'");
+constexpr int kQuitChecks = 10;
+constexpr int kCheckPauseMs = 500;
+
+bool FirefoxIsRunning() { return !platform::commands().run(kFirefoxListing).output.trimmed().isEmpty(); }
+
+void ShowError(const QString& message, const QString& explanation) {
+    platform::MessageDialog dialog;
+    dialog.title = QStringLiteral("Erreur");
+    dialog.message = message;
+    dialog.explanation = explanation;
+    dialog.actionCaption = QStringLiteral("OK");
+    platform::dialogs().messageDialog(dialog);
+}
+}  // namespace
+
+bool Window1::RestartFirefox() {
+    platform::MessageDialog confirm;
+    confirm.title = QStringLiteral("Redémarrage de Firefox");
+    confirm.message = QStringLiteral("Firefox doit être relancé pour prendre en compte les modifications de la configuration.");
+    confirm.explanation = QStringLiteral(
+        "Le programme va vérifier si Firefox est en cours d'exécution, le fermer si nécessaire, puis le relancer.");
+    confirm.actionCaption = QStringLiteral("Continuer");
+    confirm.cancelVisible = true;
+    if (platform::dialogs().messageDialog(confirm) == platform::DialogButton::Cancel) return false;
+
+    if (FirefoxIsRunning()) {
+        // Whether the event was delivered does not matter: only the listing tells whether it quit.
+        platform::services().appleEvents->sendQuit(QStringLiteral("org.mozilla.firefox"));
+        bool closed = false;
+        for (int check = 0; check < kQuitChecks && !closed; ++check) {
+            closed = !FirefoxIsRunning();
+            if (!closed) platform::desktop().sleepMs(kCheckPauseMs);
+        }
+        if (!closed) {
+            ShowError(QStringLiteral("Impossible de fermer Firefox."),
+                      QStringLiteral("Veuillez fermer Firefox manuellement et réessayer."));
+            return false;
+        }
+    }
+
+    try {
+        platform::commands().run(QStringLiteral("open -a Firefox"));
+        platform::log().write(QStringLiteral("Firefox a été relancé avec succès."));
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("Impossible de lancer Firefox."), QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}

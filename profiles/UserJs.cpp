@@ -1,6 +1,60 @@
+#include <exception>
+
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "profiles/ActiveProfile.h"
+#include "profiles/UserJsFormat.h"
 #include "shell/Window1.h"
 
-// Placeholder until this part lands.
-QString Window1::GetUserJSHeader() { return {}; }
-bool Window1::CleanUserJS() { return false; }
-bool Window1::InitUserJSFile(bool) { return false; }
+namespace {
+const QString kUserJs = QStringLiteral("user.js");
+const QString kNoProfile = QStringLiteral("Erreur : le dossier de profil Firefox n'est pas défini.");
+}  // namespace
+
+QString Window1::GetUserJSHeader() { return UserJs::Header(); }
+
+bool Window1::CleanUserJS() {
+    try {
+        const platform::FolderItem profile = ActiveProfileFolder();
+        if (profile.isNull()) {
+            platform::dialogs().messageBox(kNoProfile);
+            return false;
+        }
+        const platform::FolderItem file = profile.child(kUserJs);
+        if (!file.exists()) {
+            platform::dialogs().messageBox(QStringLiteral("Le fichier user.js n'existe pas."));
+            return false;
+        }
+        file.writeText(GetUserJSHeader() + QLatin1Char('\n'));
+        platform::log().write(QStringLiteral("Nettoyage du fichier user.js terminé et en-tête réécrit."));
+        return true;
+    } catch (const std::exception& e) {
+        platform::dialogs().messageBox(QStringLiteral("Erreur : ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool Window1::InitUserJSFile(bool allowDesktopFallback) {
+    const platform::FolderItem profile = ActiveProfileFolder();
+    if (profile.isNull()) {
+        platform::dialogs().messageBox(kNoProfile);
+        return false;
+    }
+    try {
+        const platform::FolderItem file = profile.child(kUserJs);
+        if (file.exists()) {
+            file.writeText(GetUserJSHeader());
+            return true;
+        }
+        if (!allowDesktopFallback) return false;
+        platform::homeFolder().child(QStringLiteral("Desktop")).child(kUserJs).writeText(GetUserJSHeader());
+        if (profile.exists()) platform::commands().run(QStringLiteral("open ") + platform::shellQuote(profile.nativePath()));
+        platform::dialogs().messageBox(QStringLiteral(
+            "Le fichier 'user.js' a été créé sur le Bureau. Veuillez le déplacer manuellement dans votre dossier de "
+            "profil Firefox."));
+        return true;
+    } catch (const platform::FileError& e) {
+        platform::dialogs().messageBox(QStringLiteral("Erreur lors de l'initialisation de user.js : ") + e.message());
+        return false;
+    }
+}

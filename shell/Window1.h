@@ -67,7 +67,7 @@ public:
     // ---- Preference catalogue and editor (catalogue/)
     void AddPrefToListBox(const QString& label, const QStringList& names, const QStringList& defaults);
     void UpdateRowDisplay(int row);
-    bool IsPrefModified(const QStringList& names) const;
+    bool IsPrefModified(const QString& name) const;
     bool ListBox1_PaintCellBackground(CellSurface& surface, int row, int column);
     void ListBox1_CellAction(int row, int column);
     void ActivateToolbarItem(const QString& itemName);

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "profiles/TextMap.h"
+
+// The pending-changes store: at most one line per preference, in the order the preferences got
+// their present lines.
+namespace PendingStore {
+
+// Index of the preference's line, or -1. Only the start of a line names its preference: a typed
+// value may hold another preference's prefix, and must not make that line look like its own.
+qsizetype IndexOf(const QStringList& store, const QString& name);
+
+// One edit of a row: every name takes the value; a name back at its first-seen value loses its
+// line, any other gets its line replaced where it stands or appended.
+void ApplyEdit(const QStringList& names, const QString& value, const QString& section, TextMap& prefsDict,
+               const std::optional<TextMap>& initialStates, QStringList& store);
+
+}  // namespace PendingStore

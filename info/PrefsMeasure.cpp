@@ -1,0 +1,103 @@
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "info/FileStatus.h"
+#include "info/Gatherers.h"
+
+namespace info {
+
+void PrefLineCounter::feed(const char* bytes, std::size_t size) {
+    static constexpr char kWord[] = "user_pref";
+    static constexpr int kWordLength = 9;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (c == '\n' || c == '\r') {
+            state_ = State::Leading;
+            continue;
+        }
+        if (state_ == State::Rest) continue;
+        if (state_ == State::Leading) {
+            if (c == ' ' || c == '\t' || c == '\v' || c == '\f') continue;
+            state_ = State::Matching;
+            matched_ = 0;
+        }
+        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != kWord[matched_]) {
+            state_ = State::Rest;
+        } else if (++matched_ == kWordLength) {
+            ++count_;
+            state_ = State::Rest;
+        }
+    }
+}
+
+namespace {
+const QString kError = QStringLiteral("error");
+const QString kErrorPrefix = QStringLiteral("Erreur : ");
+
+// Reads the whole file through the counter; returns an empty text or the reason it failed.
+QString countLines(const QString& path, PrefLineCounter& counter) {
+    // Non-blocking so that a pipe swapped in after the look-up cannot hang the page.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return SystemErrorText(errno);
+    QString failure;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        failure = SystemErrorText(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        failure = QStringLiteral("prefs.js est un dossier");
+    } else if (!S_ISREG(st.st_mode)) {
+        failure = QStringLiteral("prefs.js n'est pas un fichier ordinaire");
+    } else {
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got == 0) break;
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                failure = SystemErrorText(errno);
+                break;
+            }
+            counter.feed(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    return failure;
+}
+}  // namespace
+
+QVariantMap MeasurePrefsFile(const platform::FolderItem& profileFolder) {
+    QVariantMap result;
+    if (profileFolder.isNull()) {
+        result.insert(kError, QStringLiteral("Le dossier de profil Firefox n'est pas défini."));
+        return result;
+    }
+    const platform::FolderItem file = profileFolder.child(QStringLiteral("prefs.js"));
+    const FileStatus status = StatFollowingLinks(file.nativePath());
+    if (status.kind == FileStatus::Kind::Missing) {
+        result.insert(kError, QStringLiteral("Le fichier prefs.js n'existe pas dans le dossier de profil."));
+        return result;
+    }
+    if (status.kind == FileStatus::Kind::Failed) {
+        result.insert(kError, kErrorPrefix + status.error);
+        return result;
+    }
+    result.insert(QStringLiteral("size"), static_cast<double>(status.length) / 1024.0);
+    if (status.kind == FileStatus::Kind::Special) {
+        result.insert(kError, kErrorPrefix + QStringLiteral("prefs.js n'est pas un fichier ordinaire"));
+        return result;
+    }
+    PrefLineCounter counter;
+    const QString failure = countLines(file.nativePath(), counter);
+    if (!failure.isEmpty()) {
+        result.insert(kError, kErrorPrefix + failure);
+        return result;
+    }
+    result.insert(QStringLiteral("commandCount"), counter.count());
+    return result;
+}
+
+}  // namespace info

@@ -1,0 +1,97 @@
+#include "profiles/UserJsWriter.h"
+
+#include "platform/Platform.h"
+#include "profiles/JsString.h"
+#include "profiles/PendingLine.h"
+#include "profiles/UserJsFormat.h"
+
+namespace UserJsWriter {
+
+WrittenLine Convert(const QString& pendingLine) {
+    const QString defaultSection = UserJs::SectionNames().first();
+    if (const auto parsed = PendingLine::Parse(pendingLine)) {
+        // Rebuilt as a JavaScript literal so that any typed text reads back exactly: replacing
+        // quotes alone would let an apostrophe or a quote end the string and stop Firefox there.
+        const QString value =
+            parsed->bare ? parsed->value : QLatin1Char('"') + JsString::Encode(parsed->value) + QLatin1Char('"');
+        return {parsed->hasMarker ? parsed->section : defaultSection,
+                QStringLiteral("user_pref(\"") + JsString::Encode(parsed->name) + QStringLiteral("\", ") + value +
+                    QStringLiteral(");")};
+    }
+    // A line of another shape: quotes swapped and written as it stands.
+    WrittenLine out;
+    const qsizetype marker = pendingLine.indexOf(PendingLine::Marker, 0, Qt::CaseInsensitive);
+    if (marker >= 0) {
+        out.section = pendingLine.mid(marker + PendingLine::Marker.size()).trimmed();
+        out.text = pendingLine.left(marker).trimmed();
+    } else {
+        out.section = defaultSection;
+        out.text = pendingLine;
+    }
+    out.text.replace(QLatin1Char('\''), QLatin1Char('"'));
+    return out;
+}
+
+Body Compose(const QStringList& pendingLines, bool diagnostics) {
+    const QStringList& sections = UserJs::SectionNames();
+    QList<QStringList> blocks(sections.size());
+    for (const QString& line : pendingLines) {
+        const WrittenLine written = Convert(line);
+        for (qsizetype i = 0; i < sections.size(); ++i) {
+            if (written.section.compare(sections[i], Qt::CaseInsensitive) == 0) {
+                blocks[i].append(written.text);
+                break;
+            }
+        }
+    }
+
+    Body body;
+    auto add = [&body](const QString& line) { body.text += line + QLatin1Char('\n'); };
+    if (diagnostics) {
+        for (const QString* line : {&UserJs::D1, &UserJs::D2, &UserJs::D3, &UserJs::D4}) add(*line);
+    }
+    add(QString());
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (blocks[i].isEmpty()) continue;
+        add(UserJs::SectionHeading(sections[i]));
+        if (diagnostics) add(UserJs::SectionMarker(sections[i]));
+        for (const QString& text : blocks[i]) {
+            add(text);
+            ++body.count;
+        }
+        add(QString());
+    }
+    if (diagnostics) {
+        add(UserJs::E1);
+        add(UserJs::E2);
+    }
+    return body;
+}
+
+QString CountMessage(int count) {
+    if (count == 0) return QStringLiteral("Aucun élément n'a été ajouté dans user.js.");
+    if (count == 1) return QStringLiteral("1 nouvel élément a été ajouté dans user.js.");
+    return QString::number(count) + QStringLiteral(" nouveaux éléments ont été ajoutés dans user.js.");
+}
+
+Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics) {
+    auto refuse = [](const QString& message) {
+        platform::dialogs().messageBox(message);
+        return Result{};
+    };
+    if (profileFolder.isNull()) return refuse(QStringLiteral("Erreur : Dossier de profil Firefox non défini."));
+    const platform::FolderItem userJs = profileFolder.child(QStringLiteral("user.js"));
+    if (userJs.isNull()) return refuse(QStringLiteral("Erreur : Chemin d'accès invalide."));
+    if (!userJs.exists()) return refuse(QStringLiteral("Erreur : Le fichier user.js est introuvable."));
+
+    const Body body = Compose(pendingLines, diagnostics);
+    try {
+        userJs.appendText(body.text);
+    } catch (const platform::FileError& e) {
+        platform::dialogs().messageBox(QStringLiteral("Erreur d'écriture dans user.js : ") + e.message());
+        return {Outcome::WriteError, 0};
+    }
+    return {Outcome::Written, body.count};
+}
+
+}  // namespace UserJsWriter

@@ -1,0 +1,35 @@
+#pragma once
+#include <QStringList>
+
+#include "platform/FolderItem.h"
+
+// From the pending-change lines to the text that follows the header in user.js.
+namespace UserJsWriter {
+
+struct WrittenLine {
+    QString section;  // as found in the line; the block is chosen ignoring letter case
+    QString text;     // the preference line as it goes into user.js
+};
+// The section and the user.js form of one pending-change line.
+WrittenLine Convert(const QString& pendingLine);
+
+struct Body {
+    QString text;   // everything after the header and its empty line
+    int count = 0;  // preference lines in it
+};
+// The blocks in the fixed section order; lines of an unknown section are left out.
+Body Compose(const QStringList& pendingLines, bool diagnostics);
+
+// The message that reports how many preference lines were written.
+QString CountMessage(int count);
+
+enum class Outcome { Refused, Written, WriteError };
+struct Result {
+    Outcome outcome = Outcome::Refused;
+    int count = 0;
+};
+// Appends the composed body to the user.js of that profile folder, which must already hold the
+// header. Shows the refusal or the write error itself.
+Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics);
+
+}  // namespace UserJsWriter

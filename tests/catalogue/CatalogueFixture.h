@@ -1,0 +1,39 @@
+#pragma once
+// A main window with an editing state as a completed reload leaves it (empty prefs dictionary,
+// the six sections) and the category header, for driving the list as a user would.
+
+#include <gtest/gtest.h>
+
+#include "shell/App.h"
+#include "shell/Window1.h"
+#include "support/Fakes.h"
+
+class CatalogueWindow : public ::testing::Test {
+protected:
+    fakes::Sandbox sandbox;
+    App app;
+    Window1 w;
+
+    void SetUp() override {
+        w.prefsDict.emplace();
+        w.functionSections.emplace();
+        const QStringList loaders = {"LoadSecurityOptions",    "LoadPrivacyOptions",     "LoadZenOptions",
+                                     "LoadNetworkOptions",     "LoadParamSystemOptions", "LoadPerformanceOptions"};
+        const QStringList sections = {"Security & Protection",  "Privacy & Anonymity",    "Zen",
+                                      "Network & Connectivity", "System & customization", "Optimization & Performance"};
+        for (int i = 0; i < loaders.size(); ++i) w.functionSections->insert(loaders[i], sections[i]);
+        w.ListBoxHeader();
+    }
+
+    ListBox1& list() { return *w.ListBox1(); }
+
+    QStringList column(int c) {
+        QStringList out;
+        for (int r = 0; r < list().RowCount(); ++r) out.append(list().CellTextAt(r, c));
+        return out;
+    }
+
+    // What a user does in the current-value cell; the widget raises the cell action itself.
+    void tick(int row, bool ticked) { list().item(row, 2)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked); }
+    void type(int row, const QString& text) { list().item(row, 2)->setText(text); }
+};

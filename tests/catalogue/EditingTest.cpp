@@ -1,0 +1,124 @@
+#include "CatalogueFixture.h"
+
+namespace {
+const QString kMark = QString::fromUtf8("\xE2\x80\xA2 ");
+}
+
+using CellEditing = CatalogueWindow;
+
+TEST_F(CellEditing, UntickThenTickRecordsAndWithdrawsTheLine) {
+    w.CurrentSection = "Network & Connectivity";
+    w.AddPrefToListBox("🔒 Préchargement des liens", {"network.prefetch-next"}, {"true"});
+
+    tick(0, false);
+    EXPECT_EQ(w.prefsDict->value("network.prefetch-next"), "false");
+    EXPECT_EQ(list().CellTextAt(0, 2), "false");
+    EXPECT_EQ(w.modifiedPrefs,
+              QStringList({"user_pref('network.prefetch-next', false); // Section: Network & Connectivity"}));
+    EXPECT_EQ(list().CellTextAt(0, 0), kMark + "🔒 Préchargement des liens");
+
+    tick(0, true);
+    EXPECT_EQ(w.prefsDict->value("network.prefetch-next"), "true");
+    EXPECT_EQ(list().CellTextAt(0, 2), "true");
+    EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+    EXPECT_EQ(list().CellTextAt(0, 0), "🔒 Préchargement des liens");
+}
+
+TEST_F(CellEditing, TypedValuesReplaceInPlaceAndAppendAnew) {
+    w.CurrentSection = "Privacy & Anonymity";
+    w.prefsDict->insert("browser.contentblocking.category", "standard");
+    w.AddPrefToListBox("Blocage", {"browser.contentblocking.category"}, {"standard"});
+    w.AddPrefToListBox("Trois", {"t.one", "t.two", "t.three"}, {"1", "1", "1"});
+
+    type(0, "strict");
+    type(1, "8192");
+    EXPECT_EQ(w.modifiedPrefs, QStringList({
+                                   "user_pref('browser.contentblocking.category', \"strict\"); // Section: Privacy & Anonymity",
+                                   "user_pref('t.one', 8192); // Section: Privacy & Anonymity",
+                                   "user_pref('t.two', 8192); // Section: Privacy & Anonymity",
+                                   "user_pref('t.three', 8192); // Section: Privacy & Anonymity",
+                               }));
+    EXPECT_EQ(w.prefsDict->value("t.three"), "8192");
+    EXPECT_EQ(column(0), QStringList({kMark + "Blocage", kMark + "Trois"}));
+
+    // Another page on show: the next edit files the line under its section, where it stood.
+    w.CurrentSection = "Zen";
+    type(0, " a\"b\\c");
+    EXPECT_EQ(w.modifiedPrefs.size(), 4);
+    EXPECT_EQ(w.modifiedPrefs[0], "user_pref('browser.contentblocking.category', \" a\"b\\c\"); // Section: Zen");
+    EXPECT_EQ(w.prefsDict->value("browser.contentblocking.category"), " a\"b\\c");
+
+    // Back to the first-seen value in other letter case: withdrawn, unmarked, case kept.
+    type(0, "STANDARD");
+    EXPECT_EQ(w.modifiedPrefs.size(), 3);
+    EXPECT_FALSE(w.modifiedPrefs[0].contains("contentblocking"));
+    EXPECT_EQ(w.prefsDict->value("browser.contentblocking.category"), "STANDARD");
+    EXPECT_EQ(list().CellTextAt(0, 0), "Blocage");
+
+    // A later edit appends anew at the end.
+    type(0, "TRUE");
+    EXPECT_EQ(w.modifiedPrefs.last(), "user_pref('browser.contentblocking.category', TRUE); // Section: Zen");
+    EXPECT_EQ(list().CellTypeAt(0, 2), ListBox1::CellType::TextField);
+}
+
+TEST_F(CellEditing, AReportedEditWithoutChangeRecordsTheSameLine) {
+    w.CurrentSection = "Zen";
+    w.AddPrefToListBox("A", {"a"}, {"1"});
+    w.AddPrefToListBox("B", {"b"}, {"1"});
+    type(0, "2");
+    type(1, "3");
+    const QStringList before = w.modifiedPrefs;
+    emit list().CellAction(0, 2);
+    EXPECT_EQ(w.modifiedPrefs, before);
+
+    type(1, "1");
+    emit list().CellAction(1, 2);
+    EXPECT_EQ(w.modifiedPrefs, QStringList({"user_pref('a', 2); // Section: Zen"}));
+}
+
+TEST_F(CellEditing, RelistingShowsTheEditedValueAndMark) {
+    w.CurrentSection = "Zen";
+    w.AddPrefToListBox("Délai", {"ui.delay"}, {"20"});
+    type(0, "20.0");
+    list().RemoveAllRows();
+    w.AddPrefToListBox("Délai", {"ui.delay"}, {"20"});
+    EXPECT_EQ(list().CellTextAt(0, 0), kMark + "Délai");
+    EXPECT_EQ(list().CellTextAt(0, 2), "20.0");
+    EXPECT_EQ(w.initialStates->value("ui.delay"), "20");
+}
+
+TEST_F(CellEditing, OtherColumnsAndUntaggedRowsAreIgnored) {
+    w.CurrentSection = "Zen";
+    w.AddPrefToListBox("A", {"a"}, {"1"});
+    list().AddRow({"Information", "x", "y"});
+    list().SetCellTypeAt(1, 2, ListBox1::CellType::TextField);
+
+    list().item(0, 0)->setText("renamed");
+    list().item(0, 1)->setText("9");
+    type(1, "z");
+    EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+    EXPECT_FALSE(w.prefsDict->contains("a"));
+    EXPECT_EQ(w.prefsDict->size(), 0);
+    EXPECT_EQ(list().CellTextAt(0, 0), "renamed");
+}
+
+TEST_F(CellEditing, HugeAndOddTextIsStoredWhole) {
+    w.CurrentSection = "Zen";
+    w.AddPrefToListBox("A", {"a"}, {"1"});
+    const QString huge = QString(200000, QChar(u'\'')) + "\n" + QString::fromUtf8("é\xF0\x9F\xA6\x8A");
+    type(0, huge);
+    EXPECT_EQ(w.prefsDict->value("a"), huge);
+    EXPECT_EQ(w.modifiedPrefs, QStringList({"user_pref('a', \"" + huge + "\"); // Section: Zen"}));
+}
+
+TEST_F(CellEditing, NoEditingStateBeforeTheFirstCompleteReload) {
+    w.prefsDict.reset();
+    w.initialStates.reset();
+    list().AddRow({"A", "1", "1"});
+    list().SetCellTypeAt(0, 2, ListBox1::CellType::TextField);
+    list().SetRowTagAt(0, QStringList{"a"});
+    type(0, "2");
+    EXPECT_FALSE(w.prefsDict);
+    EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+    EXPECT_EQ(list().CellTextAt(0, 0), "A");
+}

@@ -1,0 +1,171 @@
+#include <QImage>
+#include <QPainter>
+
+#include "CatalogueFixture.h"
+#include "catalogue/Rows.h"
+
+namespace {
+const QString kMark = QString::fromUtf8("\xE2\x80\xA2 ");
+using Pairs = QList<QPair<QString, QString>>;
+}  // namespace
+
+using CatalogueRowsTest = CatalogueWindow;
+
+TEST_F(CatalogueRowsTest, BuildsEachKindOfRowFromTheEditingState) {
+    struct Case {
+        const char* what;
+        QString label;
+        QStringList names, defaults;
+        Pairs prefs, initial;  // initial: first-seen values already recorded on another page
+        QString shownLabel, shownDefault, shown;
+        ListBox1::CellType kind;
+        bool ticked;
+    };
+    using T = ListBox1::CellType;
+    const Case cases[] = {
+        {"prefs.js value other than the default, no mark", "Lbl", {"a.b"}, {"true"}, {{"a.b", "false"}}, {},
+         "Lbl", "true", "false", T::CheckBox, false},
+        {"absent from prefs.js: the default, kind follows it", "Lbl", {"a.b"}, {"true"}, {}, {},
+         "Lbl", "true", "true", T::CheckBox, true},
+        {"capital True is ticked, text keeps its case", "Lbl", {"a.b"}, {"false"}, {{"a.b", "True"}}, {},
+         "Lbl", "false", "True", T::CheckBox, true},
+        {"FALSE is unticked", "Lbl", {"a.b"}, {"true"}, {{"a.b", "FALSE"}}, {},
+         "Lbl", "true", "FALSE", T::CheckBox, false},
+        {"1 is text, not a box", "Lbl", {"a.b"}, {"0"}, {{"a.b", "1"}}, {},
+         "Lbl", "0", "1", T::TextField, false},
+        {"empty default, nothing saved", "Lbl", {"a.b"}, {""}, {}, {},
+         "Lbl", "", "", T::TextField, false},
+        {"surplus default never read", "Lbl", {"a.b"}, {"10", "99"}, {}, {},
+         "Lbl", "10", "10", T::TextField, false},
+        {"name in other letter case finds the saved value", "Lbl", {"A.B"}, {"x"}, {{"a.b", "y"}}, {},
+         "Lbl", "x", "y", T::TextField, false},
+        {"first name shown, each name its own default", "🔒 Deux", {"a", "b"}, {"1", "2"}, {{"b", "5"}}, {},
+         "🔒 Deux", "1", "1", T::TextField, false},
+        {"marked when only a later name changed", "Lbl", {"a", "b"}, {"1", "1"}, {{"a", "1"}, {"b", "1"}},
+         {{"a", "1"}, {"b", "2"}}, kMark + "Lbl", "1", "1", T::TextField, false},
+        {"saved value differing only in case is not a change", "Lbl", {"a"}, {"x"}, {{"a", "STRICT"}},
+         {{"a", "strict"}}, "Lbl", "x", "STRICT", T::TextField, false},
+        {"fewer defaults than names: the missing one is empty", "Lbl", {"a", "b"}, {"1"}, {}, {},
+         "Lbl", "1", "1", T::TextField, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.prefsDict.emplace();
+        w.initialStates.emplace();
+        for (const auto& [k, v] : c.prefs) w.prefsDict->insert(k, v);
+        for (const auto& [k, v] : c.initial) w.initialStates->insert(k, v);
+        list().RemoveAllRows();
+
+        w.AddPrefToListBox(c.label, c.names, c.defaults);
+
+        ASSERT_EQ(list().RowCount(), 1);
+        EXPECT_EQ(list().CellTextAt(0, 0), c.shownLabel);
+        EXPECT_EQ(list().CellTextAt(0, 1), c.shownDefault);
+        EXPECT_EQ(list().CellTextAt(0, 2), c.shown);
+        EXPECT_EQ(list().CellTypeAt(0, 2), c.kind);
+        EXPECT_EQ(list().CellCheckBoxValueAt(0, 2), c.ticked);
+        EXPECT_EQ(list().RowTagAt(0), QVariant(c.names));
+        EXPECT_EQ(bool(list().item(0, 2)->flags() & Qt::ItemIsEditable), c.kind == T::TextField);
+        EXPECT_FALSE(list().item(0, 0)->flags() & Qt::ItemIsEditable);
+    }
+}
+
+TEST_F(CatalogueRowsTest, FirstSeenValuesAreRecordedOnceAndSurviveRelisting) {
+    w.initialStates.reset();  // created by the first row
+    w.prefsDict->insert("shared.pref", "7");
+    w.AddPrefToListBox("Vie privée", {"shared.pref", "only.default"}, {"1", "d"});
+    ASSERT_TRUE(w.initialStates);
+    EXPECT_EQ(w.initialStates->value("shared.pref"), "7");
+    EXPECT_EQ(w.initialStates->value("only.default"), "d");
+
+    // The same preference on another page with another default keeps the value seen first.
+    w.prefsDict->insert("shared.pref", "8");
+    w.AddPrefToListBox("Zen", {"SHARED.PREF"}, {"2"});
+    w.AddPrefToListBox("Vie privée", {"shared.pref", "only.default"}, {"1", "d"});
+    EXPECT_EQ(w.initialStates->value("shared.pref"), "7");
+    EXPECT_EQ(w.initialStates->size(), 2);
+    EXPECT_EQ(column(0), QStringList({"Vie privée", kMark + "Zen", kMark + "Vie privée"}));
+    EXPECT_EQ(column(2), QStringList({"7", "8", "8"}));
+}
+
+TEST_F(CatalogueRowsTest, NoRowsBeforeTheFirstCompleteReload) {
+    w.prefsDict.reset();
+    w.initialStates.reset();
+    w.AddPrefToListBox("Lbl", {"a.b"}, {"true"});
+    EXPECT_EQ(list().RowCount(), 0);
+    EXPECT_FALSE(w.initialStates);
+
+    w.prefsDict.emplace();
+    w.AddPrefToListBox("Lbl", {}, {});
+    EXPECT_EQ(list().RowCount(), 0);
+}
+
+TEST_F(CatalogueRowsTest, UpdateRowDisplayPutsOnOrTakesOffExactlyTheMark) {
+    w.AddPrefToListBox("Première", {"a"}, {"1"});
+    w.AddPrefToListBox("Autre", {"b"}, {"1"});
+    w.prefsDict->insert("b", "2");
+    w.UpdateRowDisplay(1);
+    EXPECT_EQ(list().CellTextAt(1, 0), kMark + "Autre");
+    w.UpdateRowDisplay(1);  // already marked: unchanged
+    EXPECT_EQ(list().CellTextAt(1, 0), kMark + "Autre");
+    w.prefsDict->insert("b", "1");
+    w.UpdateRowDisplay(1);
+    EXPECT_EQ(list().CellTextAt(1, 0), "Autre");
+    w.UpdateRowDisplay(1);
+    EXPECT_EQ(list().CellTextAt(1, 0), "Autre");
+
+    // Rows without names and rows out of range are left alone.
+    list().AddRow({"Information", "x"});
+    w.UpdateRowDisplay(2);
+    w.UpdateRowDisplay(99);
+    EXPECT_EQ(list().CellTextAt(2, 0), "Information");
+    EXPECT_EQ(list().CellTextAt(0, 0), "Première");
+}
+
+TEST_F(CatalogueRowsTest, IsPrefModifiedComparesWithTheFirstSeenValue) {
+    w.AddPrefToListBox("Box", {"box"}, {"true"});
+    w.AddPrefToListBox("Text", {"text"}, {"abc"});
+    EXPECT_FALSE(w.IsPrefModified("never.listed"));
+    EXPECT_FALSE(w.IsPrefModified("BOX"));
+
+    w.prefsDict->insert("text", "ABC");
+    EXPECT_FALSE(w.IsPrefModified("text"));
+    w.prefsDict->insert("text", "abd");
+    EXPECT_TRUE(w.IsPrefModified("text"));
+
+    // Not in the dictionary: the value the list shows.
+    list().SetCellCheckBoxValueAt(0, 2, false);
+    EXPECT_TRUE(w.IsPrefModified("box"));
+    w.initialStates->insert("gone", "x");
+    EXPECT_TRUE(w.IsPrefModified("gone"));  // no row holds it: compared as empty text
+}
+
+TEST(CatalogueRowsPaint, EvenRowsLightBlueOddRowsWhiteWholeCell) {
+    fakes::Sandbox sandbox;
+    App app;
+    Window1 w;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            QImage image(30, 12, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            CellSurface surface(&painter, image.rect());
+            EXPECT_FALSE(w.ListBox1_PaintCellBackground(surface, row, column));
+            painter.end();
+            const QColor expected = row % 2 == 0 ? QColor(238, 247, 255) : QColor(255, 255, 255);
+            EXPECT_EQ(image.pixelColor(0, 0), expected) << row << "," << column;
+            EXPECT_EQ(image.pixelColor(29, 11), expected) << row << "," << column;
+        }
+    }
+}
+
+TEST_F(CatalogueRowsTest, TheListPaintsItsRowsThroughTheHandler) {
+    for (int i = 0; i < 3; ++i) w.AddPrefToListBox(QString(), {QString("p%1").arg(i)}, {QString()});
+    w.ListBox1()->resize(300, 200);
+    const QImage shot = w.ListBox1()->viewport()->grab().toImage();
+    for (int row = 0; row < 3; ++row) {
+        const QRect cell = list().visualRect(list().model()->index(row, 1));
+        const QColor expected = row % 2 == 0 ? QColor(238, 247, 255) : QColor(255, 255, 255);
+        EXPECT_EQ(shot.pixelColor(cell.center()), expected) << row;
+    }
+}

@@ -1,0 +1,108 @@
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "profiles/UserJsFormat.h"
+#include "WindowFixture.h"
+
+namespace {
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+const QString kRestartTitle = S("Redémarrage de Firefox");
+}  // namespace
+
+class ApplyTest : public WindowTest {
+protected:
+    const QStringList store = {S("user_pref('z.one', \"l'été\"); // Section: Zen"), S("   "),
+                               S("user_pref('s.one', false); // Section: Security & Protection"), QString()};
+    const QStringList nonBlank = {store[0], store[2]};
+
+    QString userJsPath;
+    void SetUp() override {
+        userJsPath = useProfile(S("abc.default-release")) + S("/user.js");
+        w.modifiedPrefs = store;
+        w.prefsDict = TextMap();
+        w.prefsDict->insert(S("s.one"), S("false"));
+    }
+    // The preparation of user.js belongs to another unit; the written-file cases need it.
+    bool restartAsked() const {
+        for (const auto& d : sandbox.dialogs->dialogs)
+            if (d.title == kRestartTitle) return true;
+        return false;
+    }
+};
+
+TEST_F(ApplyTest, CancelChangesNothing) {
+    fakes::Sandbox::writeFile(userJsPath, "old");
+    sandbox.dialogs->answers = {platform::DialogButton::Cancel};
+    w.Btn_Apply_Pressed();
+
+    ASSERT_EQ(sandbox.dialogs->dialogs.size(), 1);
+    ExpectDialog(sandbox.dialogs->dialogs[0],
+                 Dialog(platform::DialogIcon::Caution, QString(), S("Souhaitez-vous enregistrer les modifications ?"),
+                        S("Ces modifications remplaceront les réglages définis dans Firefox."), S("Appliquer"), true,
+                        S("Annuler")));
+    EXPECT_EQ(w.modifiedPrefs, store);
+    EXPECT_EQ(fakes::Sandbox::readFile(userJsPath), QByteArray("old"));
+    EXPECT_TRUE(sandbox.commands->lines.isEmpty());
+}
+
+TEST_F(ApplyTest, OnlyBlankLinesLeaveUserJsAndFirefoxAlone) {
+    fakes::Sandbox::writeFile(userJsPath, "old");
+    w.modifiedPrefs = {QString(), S(" \t ")};
+    w.Btn_Apply_Pressed();
+    EXPECT_EQ(sandbox.dialogs->shown, QStringList({S("Souhaitez-vous enregistrer les modifications ?"),
+                                                   S("Aucune modification à enregistrer.")}));
+    EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+    EXPECT_EQ(fakes::Sandbox::readFile(userJsPath), QByteArray("old"));
+    EXPECT_TRUE(sandbox.commands->lines.isEmpty());
+    EXPECT_TRUE(sandbox.log->lines.isEmpty());
+}
+
+TEST_F(ApplyTest, FailedPreparationStopsBeforeTheRestart) {
+    // No user.js: the preparation refuses and creates nothing.
+    w.Btn_Apply_Pressed();
+    EXPECT_EQ(sandbox.dialogs->boxes.last(), S("Erreur : Impossible de préparer le fichier user.js."));
+    EXPECT_EQ(w.modifiedPrefs, nonBlank);
+    EXPECT_FALSE(QFile::exists(userJsPath));
+    EXPECT_FALSE(restartAsked());
+    EXPECT_TRUE(sandbox.commands->lines.isEmpty());
+}
+
+TEST_F(ApplyTest, WritesTheBlocksThenRestarts) {
+    fakes::Sandbox::writeFile(userJsPath, "old");  // an earlier user.js, cut back by the press
+    sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
+    w.Btn_Apply_Pressed();
+
+    EXPECT_EQ(fakes::Sandbox::readFile(userJsPath),
+              (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Security & Protection")) +
+               S("\nuser_pref(\"s.one\", false);\n\n") + UserJs::SectionHeading(S("Zen")) +
+               S("\nuser_pref(\"z.one\", \"l'été\");\n\n"))
+                  .toUtf8());
+    EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+    EXPECT_EQ(w.prefsDict->value(S("s.one")), S("false"));
+    EXPECT_EQ(sandbox.dialogs->boxes.last(), S("2 nouveaux éléments ont été ajoutés dans user.js."));
+    EXPECT_TRUE(restartAsked());
+    EXPECT_EQ(sandbox.log->lines.last(), S("Échec du redémarrage de Firefox"));
+
+    // Nothing new to write: the file keeps this press's lines.
+    const QByteArray written = fakes::Sandbox::readFile(userJsPath);
+    w.Btn_Apply_Pressed();
+    EXPECT_EQ(sandbox.dialogs->boxes.last(), S("Aucune modification à enregistrer."));
+    EXPECT_EQ(fakes::Sandbox::readFile(userJsPath), written);
+}
+
+TEST_F(ApplyTest, DiagnosticLinesFollowTheMenuCheckMark) {
+    fakes::Sandbox::writeFile(userJsPath, "old");  // an earlier user.js, cut back by the press
+    w.DebugItem()->setCheckable(true);
+    w.DebugItem()->setChecked(true);
+    w.modifiedPrefs = {S("user_pref('x', 1); // Section: nowhere")};
+    w.Btn_Apply_Pressed();
+
+    EXPECT_EQ(fakes::Sandbox::readFile(userJsPath),
+              (UserJs::Header() + S("\n") + UserJs::D1 + S("\n") + UserJs::D2 + S("\n") + UserJs::D3 + S("\n") +
+               UserJs::D4 + S("\n\n") + UserJs::E1 + S("\n") + UserJs::E2 + S("\n"))
+                  .toUtf8());
+    EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+    EXPECT_TRUE(sandbox.dialogs->boxes.contains(S("Aucun élément n'a été ajouté dans user.js.")));
+    EXPECT_TRUE(restartAsked());
+    EXPECT_EQ(sandbox.log->lines.last(), S("Firefox a redémarré avec succès"));
+}

@@ -1,0 +1,303 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include "profiles/PrefsJs.h"
+#include "shell/App.h"
+#include "shell/Window1.h"
+#include "support/Fakes.h"
+
+namespace {
+
+QString str(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A typed value as "<kind>:<text>" so one comparison checks both.
+QString describe(const OptionalPrefValue& value) {
+    if (!value) return QStringLiteral("none");
+    switch (value->index()) {
+    case 0: return QStringLiteral("bool:") + PrefValueToText(*value);
+    case 1: return QStringLiteral("text:") + std::get<QString>(*value);
+    case 2: return QStringLiteral("double:") + QString::number(std::get<double>(*value), 'g', 17);
+    default: return QStringLiteral("int:") + QString::number(std::get<qint64>(*value));
+    }
+}
+
+}  // namespace
+
+TEST(PrefsJsParseLine, NameAndValueAsTheMapKeepsThem) {
+    struct Case {
+        const char* line;
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {R"(user_pref("browser.startup.page", 3);)", "browser.startup.page", "3"},
+        {R"(user_pref("network.proxy.type", -1);)", "network.proxy.type", "-1"},
+        {R"(user_pref("media.timeout", 60000);)", "media.timeout", "60000"},
+        {R"(user_pref("a.ratio", 1.0);)", "a.ratio", "1"},
+        {R"(user_pref("a.flag", true);)", "a.flag", "true"},
+        {R"(user_pref("a.flag", FALSE);)", "a.flag", "FALSE"},
+        {R"(user_pref("intl.accept_languages", "fr-FR, fr, en-US, en");)", "intl.accept_languages",
+         "fr-FR, fr, en-US, en"},
+        {R"(user_pref("a.empty", "");)", "a.empty", ""},
+        {R"(user_pref("a.quoted", "say \"hi\" C:\\dir\nnext \u00e9");)", "a.quoted", "say \"hi\" C:\\dir\nnext é"},
+        {R"(user_pref("a.number.text", "1.0");)", "a.number.text", "1.0"},
+        {R"(user_pref("a.script", "javascript:go();");)", "a.script", "javascript:go();"},
+        {R"(user_pref("a.bare", someWord);)", "a.bare", "someWord"},
+        {"  \tuser_pref(\"a.indented\", 5);  ", "a.indented", "5"},
+        {R"(USER_PREF("a.capitals", 7);)", "a.capitals", "7"},
+        {R"(user_pref("a.comment", 1); // note)", "a.comment", "1 // note"},
+        {"user_pref(\"a.crlf\", \"v\");\r", "a.crlf", "v"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = PrefsJs::ParseLine(str(c.line));
+        ASSERT_TRUE(parsed.has_value()) << c.line;
+        EXPECT_EQ(parsed->first, str(c.name)) << c.line;
+        EXPECT_EQ(parsed->second, str(c.value)) << c.line;
+    }
+}
+
+TEST(PrefsJsParseLine, SkipsLinesOfAnotherShape) {
+    for (const char* line : {R"(user_pref("a.tight",5);)", R"(pref("a.b", 1);)", R"(sticky_pref("a.b", 1);)",
+                             R"(lockPref("a.b", 1);)", "// user_pref(\"a.b\", 1);", "# Mozilla User Preferences", "",
+                             "user_pref(", "user_pref();"}) {
+        EXPECT_FALSE(PrefsJs::ParseLine(str(line)).has_value()) << line;
+    }
+}
+
+TEST(PrefsJsNormalisedNumber, PlainDecimalThatReadsBackTheSame) {
+    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+    const QString tiny = QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1");
+    const QList<QPair<QString, QString>> cases = {
+        {"3", "3"},         {"-1", "-1"},       {"60000", "60000"},   {"2147483647", "2147483647"},
+        {"1.0", "1"},       {"-2.50", "-2.5"},  {"0.1", "0.1"},       {"007", "7"},
+        {"-0", "0"},        {"0.0000001", "0.0000001"},               {"0.30000000000000004", "0.30000000000000004"},
+        {"abc", "abc"},     {"1e5", "1e5"},     {"+5", "+5"},         {"1.", "1."},
+        {"", ""},           {huge, huge},       {tiny, tiny},
+    };
+    for (const auto& [in, out] : cases) {
+        const QString once = PrefsJs::NormalisedNumber(in);
+        EXPECT_EQ(once, out) << in.toStdString();
+        EXPECT_EQ(PrefsJs::NormalisedNumber(once), once) << in.toStdString();
+        if (IsNumericText(in)) {
+            EXPECT_TRUE(IsNumericText(once)) << in.toStdString();
+        }
+    }
+}
+
+TEST(PrefsJsReadInto, LaterLineWinsWhateverTheLetterCase) {
+    TextMap map;
+    PrefsJs::ReadInto(map, "// Mozilla User Preferences\n\n"
+                           "user_pref(\"a.b\", 1);\r\n"
+                           "user_pref(\"x.y\", \"first\");\n"
+                           "user_pref(\"A.B\", 2);\n"
+                           "user_pref(\"x.y\", \"second\");");
+    EXPECT_EQ(map.size(), 2);
+    EXPECT_EQ(map.value(QStringLiteral("a.b")), QStringLiteral("2"));
+    EXPECT_EQ(map.value(QStringLiteral("X.Y")), QStringLiteral("second"));
+}
+
+TEST(PrefsJsReadInto, LargeFileInLinearTime) {
+    QByteArray content;
+    for (int i = 0; i < 100000; ++i)
+        content += "user_pref(\"bench.pref." + QByteArray::number(i) + "\", \"value, number " + QByteArray::number(i) +
+                   "\");\n";
+    QElapsedTimer timer;
+    timer.start();
+    TextMap map;
+    PrefsJs::ReadInto(map, content);
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_EQ(map.size(), 100000);
+    EXPECT_EQ(map.value(QStringLiteral("bench.pref.99999")), QStringLiteral("value, number 99999"));
+    // Generous for a loaded machine and a sanitizer build; a per-line cost that grows with the file
+    // would take minutes here.
+    EXPECT_LT(elapsed, 5000) << "ms for 100,000 lines";
+
+    const QString text = QString::fromUtf8(content);
+    timer.restart();
+    const OptionalPrefValue last = PrefsJs::FindPreference(text, QStringLiteral("BENCH.pref.99999"));
+    EXPECT_LT(timer.elapsed(), 5000) << "ms for one look-up";
+    EXPECT_EQ(describe(last), QStringLiteral("text:value, number 99999"));
+}
+
+TEST(PrefsJsReadInto, BinaryGarbageAroundGoodLines) {
+    QByteArray content("user_pref(\"before\", 1);\n");
+    QRandomGenerator random(42);
+    for (int i = 0; i < 200000; ++i) content += char(random.bounded(256));
+    const char nulLine[] = "\nuser_pref(\"nul\0inside\", \"a\0b\");\n";
+    content += QByteArray(nulLine, sizeof nulLine - 1);
+    content += "user_pref(\"after\", \"\xff\xfe\");\n";
+    TextMap map;
+    PrefsJs::ReadInto(map, content);
+    EXPECT_EQ(map.value(QStringLiteral("before")), QStringLiteral("1"));
+    EXPECT_EQ(map.value(QString::fromUtf8("nul\0inside", 10)), QString::fromUtf8("a\0b", 3));
+    EXPECT_TRUE(map.contains(QStringLiteral("after")));
+    EXPECT_EQ(describe(PrefsJs::FindPreference(QString::fromUtf8(content), QStringLiteral("before"))),
+              QStringLiteral("int:1"));
+}
+
+TEST(PrefsJsFindPreference, TypedValueOfTheNamedPreference) {
+    const QString content = str(R"(// Mozilla User Preferences
+user_pref("browser.startup.page", 3);
+user_pref("browser.startup.pageX", 9);
+user_pref("a.flag", true);
+user_pref("b.flag", FALSE);
+user_pref("c.flag",TRUE);
+user_pref("a.text", "hello, world");
+user_pref("a.quoted.number", "42");
+user_pref("a.escaped", "say \"hi\"\t\u00e9");
+user_pref("a.script", "javascript:go();");
+user_pref("a.ratio", 0.5);
+user_pref("a.dotted.word", v1.2beta);
+user_pref("a.huge", 99999999999999999999);
+user_pref("a.negative", -7);
+user_pref("a(b", 1);
+user_pref("x[y]", "brackets");
+user_pref("dup", 1);
+user_pref("dup", 2);
+)");
+    const QList<QPair<const char*, const char*>> cases = {
+        {"browser.startup.page", "int:3"},
+        {"BROWSER.STARTUP.PAGE", "int:3"},
+        {"browser.startup", "none"},
+        {"browser.startup.pag", "none"},
+        {"browserXstartup.page", "none"},
+        {"browser.startup.page.", "none"},
+        {"a.flag", "bool:true"},
+        {"b.flag", "bool:false"},
+        {"c.flag", "bool:true"},
+        {"a.text", "text:hello, world"},
+        {"a.quoted.number", "text:42"},
+        {"a.escaped", "text:say \"hi\"\té"},
+        {"a.script", "text:javascript:go();"},
+        {"a.ratio", "double:0.5"},
+        {"a.dotted.word", "text:v1.2beta"},
+        {"a.huge", "text:99999999999999999999"},
+        {"a.negative", "int:-7"},
+        {"a(b", "int:1"},
+        {"x[y]", "text:brackets"},
+        {"a(", "none"},
+        {"x[", "none"},
+        {"a.*", "none"},
+        {"\\", "none"},
+        {"dup", "int:1"},
+        {"missing.pref", "none"},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(describe(PrefsJs::FindPreference(content, str(name))), str(expected)) << name;
+}
+
+TEST(PrefsJsFindConfigValue, LooserReadingOfAnyKey) {
+    const QString content = str(R"(user_pref("k.bool", TRUE);
+user_pref("k.false", false);
+user_pref("k.int", -12);
+user_pref("k.decimal", 2.5);
+user_pref("k.text", "a \"b\"");
+user_pref("k.word", word );
+user_pref("k(x", 3);
+)");
+    const QList<QPair<const char*, const char*>> cases = {
+        {"k.bool", "bool:true"}, {"k.false", "bool:false"},  {"k.int", "int:-12"},  {"k.decimal", "double:2.5"},
+        {"k.text", "text:a \"b\""}, {"k.word", "text:word"}, {"k(x", "int:3"},      {"kXint", "none"},
+        {"k.missing", "none"},
+    };
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ(describe(PrefsJs::FindConfigValue(content, str(key))), str(expected)) << key;
+}
+
+// The three Window1 readers locate prefs.js afresh from the application's profile folder.
+class PrefsReader : public ::testing::Test {
+protected:
+    fakes::Sandbox sandbox;
+    App app;
+    Window1 window;
+
+    QString useProfile(const QByteArray& prefsJs) {
+        const QString path = sandbox.makeProfile(QStringLiteral("abcd.default-release"), &prefsJs);
+        app.FirefoxProfileFolder = platform::FolderItem(path);
+        return path;
+    }
+    QString useEmptyProfile() {
+        const QString path = sandbox.makeProfile(QStringLiteral("abcd.default-release"));
+        app.FirefoxProfileFolder = platform::FolderItem(path);
+        return path;
+    }
+};
+
+TEST_F(PrefsReader, LoadsEveryUserPrefLine) {
+    useProfile("// Mozilla User Preferences\n"
+               "user_pref(\"browser.startup.page\", 3);\n"
+               "user_pref(\"intl.accept_languages\", \"fr-FR, fr\");\n"
+               "user_pref(\"privacy.resistFingerprinting\", true);\n"
+               "user_pref(\"a.path\", \"C:\\\\Users\\\\\\\"x\\\"\");\n");
+    const TextMap prefs = window.LoadPrefsIntoDictionary();
+    EXPECT_EQ(prefs.size(), 4);
+    EXPECT_EQ(prefs.value(QStringLiteral("browser.startup.page")), QStringLiteral("3"));
+    EXPECT_EQ(prefs.value(QStringLiteral("intl.accept_languages")), QStringLiteral("fr-FR, fr"));
+    EXPECT_EQ(prefs.value(QStringLiteral("privacy.resistfingerprinting")), QStringLiteral("true"));
+    EXPECT_EQ(prefs.value(QStringLiteral("a.path")), QStringLiteral("C:\\Users\\\"x\""));
+    EXPECT_TRUE(sandbox.log->lines.isEmpty());
+}
+
+TEST_F(PrefsReader, LoadReportsTroubleOnlyInTheLog) {
+    EXPECT_TRUE(window.LoadPrefsIntoDictionary().isEmpty());
+    EXPECT_EQ(sandbox.log->lines, QStringList{QStringLiteral("Erreur : Dossier de profil Firefox non défini.")});
+
+    const QString folder = useEmptyProfile();
+    sandbox.log->lines.clear();
+    EXPECT_TRUE(window.LoadPrefsIntoDictionary().isEmpty());
+    EXPECT_EQ(sandbox.log->lines, QStringList{QStringLiteral("Fichier prefs.js introuvable dans : ") + folder});
+
+    QDir().mkpath(folder + QStringLiteral("/prefs.js"));
+    sandbox.log->lines.clear();
+    EXPECT_TRUE(window.LoadPrefsIntoDictionary().isEmpty());
+    EXPECT_EQ(sandbox.log->lines,
+              QStringList{QStringLiteral("Erreur lecture prefs.js : ") + folder + QStringLiteral("/prefs.js est un dossier")});
+    EXPECT_TRUE(sandbox.dialogs->shown.isEmpty());
+}
+
+TEST_F(PrefsReader, LooksOnePreferenceUp) {
+    useProfile("user_pref(\"browser.startup.page\", 3);\nuser_pref(\"a.text\", \"\\u00e9t\\u00e9\");\n");
+    EXPECT_EQ(describe(window.GetFirefoxPreference(QStringLiteral("browser.startup.page"))), QStringLiteral("int:3"));
+    EXPECT_EQ(describe(window.GetFirefoxPreference(QStringLiteral("a.text"))), QStringLiteral("text:été"));
+    EXPECT_EQ(describe(window.GetFirefoxPreference(QStringLiteral("a.missing"))), QStringLiteral("none"));
+    EXPECT_EQ(describe(window.GetFirefoxPreference(QStringLiteral("(unbalanced[\\"))), QStringLiteral("none"));
+    EXPECT_TRUE(sandbox.log->lines.isEmpty());
+}
+
+TEST_F(PrefsReader, LookUpWithoutAFileGivesNoValue) {
+    EXPECT_FALSE(window.GetFirefoxPreference(QStringLiteral("a.b")).has_value());
+    EXPECT_EQ(sandbox.log->lines, QStringList{QStringLiteral("Erreur : le dossier de profil Firefox n'est pas défini.")});
+
+    const QString folder = useEmptyProfile();
+    sandbox.log->lines.clear();
+    EXPECT_FALSE(window.GetFirefoxPreference(QStringLiteral("a.b")).has_value());
+    EXPECT_EQ(sandbox.log->lines,
+              QStringList{QStringLiteral("Erreur : Fichier prefs.js non trouvé dans le dossier de profil : ") + folder +
+                          QStringLiteral("/prefs.js")});
+
+    QDir().mkpath(folder + QStringLiteral("/prefs.js"));
+    sandbox.log->lines.clear();
+    EXPECT_FALSE(window.GetFirefoxPreference(QStringLiteral("a.b")).has_value());
+    EXPECT_EQ(sandbox.log->lines,
+              QStringList{QStringLiteral("Erreur lecture prefs.js : ") + folder + QStringLiteral("/prefs.js est un dossier")});
+}
+
+TEST_F(PrefsReader, ConfigLookUpErrorsAreTexts) {
+    auto text = [](const PrefValue& v) { return describe(v); };
+    EXPECT_EQ(text(window.ReadFirefoxConfigJS(QStringLiteral("prefs.js"), QStringLiteral("a"))),
+              QStringLiteral("text:Erreur : Dossier de profil Firefox non défini"));
+
+    const QString folder = useProfile("user_pref(\"a.b\", 4);\n");
+    fakes::Sandbox::writeFile(folder + QStringLiteral("/../outside.js"), "user_pref(\"a.b\", 5);\n");
+    EXPECT_EQ(text(window.ReadFirefoxConfigJS(QStringLiteral("prefs.js"), QStringLiteral("a.b"))), QStringLiteral("int:4"));
+    EXPECT_EQ(text(window.ReadFirefoxConfigJS(QStringLiteral("user.js"), QStringLiteral("a.b"))),
+              QStringLiteral("text:Erreur : user.js introuvable"));
+    EXPECT_EQ(text(window.ReadFirefoxConfigJS(QStringLiteral("../outside.js"), QStringLiteral("a.b"))),
+              QStringLiteral("text:Erreur : ../outside.js introuvable"));
+    EXPECT_EQ(text(window.ReadFirefoxConfigJS(QStringLiteral("prefs.js"), QStringLiteral("a.c"))),
+              QStringLiteral("text:Erreur : Clé a.c introuvable dans prefs.js"));
+    QDir().mkpath(folder + QStringLiteral("/user.js"));
+    EXPECT_EQ(text(window.ReadFirefoxConfigJS(QStringLiteral("user.js"), QStringLiteral("a.b"))),
+              QStringLiteral("text:Erreur : Impossible de lire user.js"));
+}
