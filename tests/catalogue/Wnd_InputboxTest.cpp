@@ -138,16 +138,30 @@ TEST(SearchDialog, KeysStayOpenAfterSearchAndClose) {
     EXPECT_EQ(lookUps, 2);
 }
 
-TEST(SearchDialog, AsksTheMainWindow) {
+TEST(SearchDialog, ReadsTheActiveProfileAfreshAtEachSearch) {
     fakes::Sandbox sandbox;
+    const QByteArray prefs = "user_pref(\"browser.startup.page\", 3);\n"
+                             "user_pref(\"intl.accept_languages\", \"fr-FR, en\");\n";
+    const QString folder = sandbox.makeProfile(QStringLiteral("abc.default-release"), &prefs);
     App app;
-    app.FirefoxProfileFolder = platform::FolderItem();
+    app.FirefoxProfileFolder = platform::FolderItem(folder);
     Wnd_Inputbox dialog;
-    dialog.PreferenceTextField()->setText(QStringLiteral("browser.startup.page"));
-    dialog.Button1_Pressed(dialog.Button1());
-    ASSERT_FALSE(sandbox.dialogs->boxes.isEmpty());
-    EXPECT_EQ(sandbox.dialogs->boxes.last(),
+    auto search = [&](const QString& name) {
+        dialog.PreferenceTextField()->setText(name);
+        dialog.Button1_Pressed(dialog.Button1());
+        return sandbox.dialogs->boxes.isEmpty() ? QString() : sandbox.dialogs->boxes.last();
+    };
+    EXPECT_EQ(search(QStringLiteral("browser.startup.page")),
+              QStringLiteral("Résultat (Entier) trouvé pour 'browser.startup.page' :\n\n3"));
+    EXPECT_EQ(search(QStringLiteral("intl.accept_languages")),
+              QStringLiteral("Résultat (Chaîne) trouvé pour 'intl.accept_languages' :\n\nfr-FR, en"));
+    fakes::Sandbox::writeFile(folder + QStringLiteral("/prefs.js"), "user_pref(\"browser.startup.page\", 1);\n");
+    EXPECT_EQ(search(QStringLiteral("browser.startup.page")),
+              QStringLiteral("Résultat (Entier) trouvé pour 'browser.startup.page' :\n\n1"));
+    app.FirefoxProfileFolder = platform::FolderItem();
+    EXPECT_EQ(search(QStringLiteral("browser.startup.page")),
               QStringLiteral("La préférence 'browser.startup.page' n'a pas été trouvée dans Firefox."));
+
     ASSERT_NE(Window1::Existing(), nullptr);
     Window1::Existing()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
