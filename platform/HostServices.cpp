@@ -83,6 +83,8 @@ void HostSystemLog::write(const QString& line) {
 
 void HostDialogs::messageBox(const QString& text) {
     QMessageBox box;
+    // Texts may carry what a server or a file said: shown as written, never as markup or links.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
@@ -97,6 +99,7 @@ DialogButton HostDialogs::messageDialog(const MessageDialog& dialog) {
     case DialogIcon::Stop: box.setIcon(QMessageBox::Critical); break;
     }
     box.setWindowTitle(dialog.title);
+    box.setTextFormat(Qt::PlainText);
     box.setText(dialog.message);
     box.setInformativeText(dialog.explanation);
     QPushButton* action = box.addButton(dialog.actionCaption, QMessageBox::AcceptRole);

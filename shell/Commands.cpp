@@ -1,19 +1,67 @@
-#include "shell/App.h"
+#include "shell/Commands.h"
 
-// Placeholder until this part lands.
-void App::ReadDebugLinesSetting() {}
-bool App::_mnuCheckUpdate_Action() { return true; }
-bool App::AboutItem_Action() { return true; }
-bool App::DebugItem_Action() { return true; }
-bool App::SearchPrefItem_Action() { return true; }
-bool App::_mnuDonate_Action() { return true; }
-bool App::InitIPrefsItem_Action() { return true; }
-bool App::CenterWindowItem_Action() { return true; }
+#include "catalogue/Wnd_Inputbox.h"
+#include "platform/FolderItem.h"
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "shell/App.h"
+#include "shell/Window1.h"
+#include "shell/Wnd_About.h"
+
+namespace {
+bool firefoxInstalled() { return platform::FolderItem(platform::firefoxAppPath()).exists(); }
+}  // namespace
+
+QString Commands::SafeModeCommandLine() {
+    return platform::shellQuote(platform::firefoxAppPath() + QStringLiteral("/Contents/MacOS/firefox")) +
+           QStringLiteral(" -safe-mode");
+}
+
+bool App::AboutItem_Action() {
+    Wnd_About* about = Wnd_About::Instance();
+    if (about->isVisible()) {
+        about->raise();
+        about->activateWindow();
+    } else {
+        about->exec();
+    }
+    return true;
+}
+
+bool App::SearchPrefItem_Action() {
+    Wnd_Inputbox dialog;
+    dialog.exec();
+    return true;
+}
+
+bool App::_mnuDonate_Action() {
+    platform::desktop().openUrl(QLatin1String(Maker::DonateUrl));
+    platform::dialogs().messageBox(QStringLiteral(
+        "Merci de soutenir mon travail ! Une fois votre don effectué, revenez dans Vantirel pour continuer 🦊"));
+    return true;
+}
+
+bool App::CenterWindowItem_Action() {
+    platform::desktop().centerWindow(Window1::Instance());
+    return true;
+}
+
+// The item only carries the profiles submenu, whose items have their own handler.
 bool App::LoadNewProfileItem_Action() { return true; }
-bool App::SafeModeItem_Action() { return true; }
-bool App::OpenFirefoxItem_Action() { return true; }
-QString App::GetApplicationBundleID() { return QStringLiteral("fr.torvik.Vantirel"); }
-bool App::CheckUpdate() { return false; }
-void App::DockTileBadge() {}
+
+bool App::SafeModeItem_Action() {
+    // Detached: this Firefox runs until it quits and must not hold the application meanwhile.
+    if (firefoxInstalled()) platform::commands().startDetached(Commands::SafeModeCommandLine());
+    return true;
+}
+
+bool App::OpenFirefoxItem_Action() {
+    if (firefoxInstalled()) {
+        platform::commands().run(QStringLiteral("open -a Firefox"));
+        platform::commands().run(QStringLiteral("osascript -e 'tell application \"Firefox\" to activate'"));
+    }
+    return true;
+}
+
+// Nothing in the application asks for a minimum system version.
 QString App::GetMinimumMacOSVersion() { return {}; }
-bool App::CheckFullDiskAccessPermission() { return true; }

@@ -1,0 +1,122 @@
+#include "catalogue/Wnd_Inputbox.h"
+
+#include <QLocale>
+#include <exception>
+
+#include "platform/Platform.h"
+#include "shell/Window1.h"
+#include "shell/WindowPlacement.h"
+
+namespace {
+void setFixedColours(QWidget* widget, QPalette::ColorRole background, const QColor& backgroundColour,
+                     QPalette::ColorRole text) {
+    // The same in the light and the dark appearance.
+    QPalette palette = widget->palette();
+    if (background != QPalette::NoRole) palette.setColor(background, backgroundColour);
+    palette.setColor(text, Qt::black);
+    widget->setPalette(palette);
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The value as the result message writes it.
+QString textForm(const PrefValue& value) {
+    if (const bool* b = std::get_if<bool>(&value)) return *b ? QStringLiteral("True") : QStringLiteral("False");
+    // Plain decimal, never an exponent, so that every number reads as numeric text.
+    if (const double* d = std::get_if<double>(&value)) return QString::number(*d, 'f', QLocale::FloatingPointShortest);
+    return PrefValueToText(value);
+}
+}  // namespace
+
+Wnd_Inputbox::Wnd_Inputbox() : QDialog(nullptr) {
+    Layout();
+    CreateControls();
+}
+
+void Wnd_Inputbox::Layout() {
+    setObjectName(QStringLiteral("Wnd_Inputbox"));
+    setWindowTitle(QString());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    resize(600, 100);
+    CentreOnMainScreen(this);
+}
+
+void Wnd_Inputbox::CreateControls() { CreateControls0(); }
+
+void Wnd_Inputbox::CreateControls0() {
+    auto* field = new QLineEdit(this);
+    field->setObjectName(QStringLiteral("PreferenceTextField"));
+    field->setGeometry(20, 32, 560, 22);
+    setFixedColours(field, QPalette::Base, Qt::white, QPalette::Text);
+
+    auto* label = new QLabel(QStringLiteral("Rechercher une préférence :"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setGeometry(20, 7, 331, 20);
+    setFixedColours(label, QPalette::NoRole, QColor(), QPalette::WindowText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+
+    QPushButton* ok = makeButton(this, QStringLiteral("Button1"), QStringLiteral("OK"), QRect(500, 66, 80, 20));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this, ok] { Button1_Pressed(ok); });
+
+    QPushButton* close = makeButton(this, QStringLiteral("Button2"), QStringLiteral("Fermer"), QRect(408, 66, 80, 20));
+    connect(close, &QPushButton::clicked, this, [this, close] { Button2_Pressed(close); });
+}
+
+QLineEdit* Wnd_Inputbox::PreferenceTextField() const {
+    return findChild<QLineEdit*>(QStringLiteral("PreferenceTextField"));
+}
+QLabel* Wnd_Inputbox::Label1() const { return findChild<QLabel*>(QStringLiteral("Label1")); }
+QPushButton* Wnd_Inputbox::Button1() const { return findChild<QPushButton*>(QStringLiteral("Button1")); }
+QPushButton* Wnd_Inputbox::Button2() const { return findChild<QPushButton*>(QStringLiteral("Button2")); }
+
+QString Wnd_Inputbox::ResultMessage(const QString& name, const PrefValue& value) {
+    const QString text = textForm(value);
+    QString heading;
+    QString shown = text;
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+        text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        heading = QStringLiteral("Résultat (Booléen) trouvé pour '");
+    } else if (IsNumericText(text)) {
+        heading = QStringLiteral("Résultat (Entier) trouvé pour '");
+    } else {
+        heading = QStringLiteral("Résultat (Chaîne) trouvé pour '");
+        if (text.isEmpty()) shown = QStringLiteral("(chaîne vide)");
+    }
+    return heading + name + QStringLiteral("' :\n\n") + shown;
+}
+
+OptionalPrefValue Wnd_Inputbox::find(const QString& name) {
+    // An unreadable prefs.js or a name the search cannot take is reported as not found: the
+    // dialog must stay usable.
+    try {
+        return LookUp ? LookUp(name) : Window1::Instance()->GetFirefoxPreference(name);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void Wnd_Inputbox::Button1_Pressed(QPushButton*) {
+    const QString name = PreferenceTextField()->text().trimmed();
+    if (name.isEmpty()) {
+        platform::dialogs().messageBox(QStringLiteral("Veuillez entrer un nom de préférence Firefox à rechercher."));
+        return;
+    }
+    const OptionalPrefValue value = find(name);
+    if (!value) {
+        platform::dialogs().messageBox(QStringLiteral("La préférence '") + name +
+                                       QStringLiteral("' n'a pas été trouvée dans Firefox."));
+        return;
+    }
+    platform::dialogs().messageBox(ResultMessage(name, *value));
+}
+
+void Wnd_Inputbox::Button2_Pressed(QPushButton*) { close(); }

@@ -1,0 +1,55 @@
+#include "platform/FolderItem.h"
+#include "platform/Platform.h"
+#include "shell/App.h"
+
+bool App::InitIPrefsItem_Action() {
+    platform::MessageDialog confirm;
+    confirm.message = QStringLiteral("Réinitialiser les préférences de Firefox ?");
+    confirm.explanation = QStringLiteral(
+        "Cette action peut-être utile pour identifier et régler les problèmes que vous rencontrez avec Firefox.");
+    confirm.actionCaption = QStringLiteral("Réinitialiser");
+    confirm.cancelVisible = true;
+    if (platform::dialogs().messageDialog(confirm) != platform::DialogButton::Action) return true;
+
+    platform::Dialogs& dialogs = platform::dialogs();
+    if (FirefoxProfileFolder.isNull()) {
+        dialogs.messageBox(QStringLiteral("Erreur : Dossier de profil Firefox non défini."));
+        return false;
+    }
+    const platform::FolderItem userJs = FirefoxProfileFolder.child(QStringLiteral("user.js"));
+    platform::FolderItem prefsJs = FirefoxProfileFolder.child(QStringLiteral("prefs.js"));
+    const platform::FolderItem prefsJsOld = FirefoxProfileFolder.child(QStringLiteral("prefs.js-old"));
+
+    if (prefsJsOld.exists()) {
+        try {
+            prefsJsOld.remove();
+        } catch (const platform::FileError& error) {
+            dialogs.messageBox(QStringLiteral("Erreur lors de la suppression de prefs.js-old : ") + error.message());
+            return false;
+        }
+    }
+
+    if (prefsJs.exists()) {
+        try {
+            prefsJs.renameTo(QStringLiteral("prefs.js-old"));
+        } catch (const platform::FileError& error) {
+            dialogs.messageBox(QStringLiteral("Erreur lors du renommage de prefs.js : ") + error.message());
+            return false;
+        }
+        dialogs.messageBox(QStringLiteral("Le fichier prefs.js a été renommé en prefs.js-old."));
+    } else {
+        dialogs.messageBox(QStringLiteral("Le fichier prefs.js n'a pas été trouvé."));
+    }
+
+    if (userJs.exists()) {
+        try {
+            userJs.remove();
+            dialogs.messageBox(QStringLiteral("Le fichier user.js a été supprimé avec succès."));
+        } catch (const platform::FileError& error) {
+            dialogs.messageBox(QStringLiteral("Erreur lors de la suppression de user.js : ") + error.message());
+        }
+    } else {
+        dialogs.messageBox(QStringLiteral("Le fichier user.js n'a pas été trouvé."));
+    }
+    return true;
+}

@@ -1,0 +1,71 @@
+#include "platform/Platform.h"
+#include "shell/App.h"
+
+namespace {
+
+void showNetworkError(const platform::NetworkError& error) {
+    platform::MessageDialog dialog;
+    dialog.icon = platform::DialogIcon::Caution;
+    dialog.message = error.message();
+    dialog.actionCaption = QStringLiteral("OK");
+    switch (error.code()) {
+    case -1003:
+        dialog.title = QStringLiteral("Erreur de connexion");
+        dialog.explanation = QStringLiteral("Vérifiez que le serveur est en ligne ou réessayez ultérieurement.");
+        break;
+    case -1004:
+        dialog.title = QStringLiteral("Erreur de connexion");
+        dialog.explanation =
+            QStringLiteral("Essayez de fermer puis rouvrir l'application ou redémarrez l'appareil.");
+        break;
+    case -1009:
+        dialog.title = QStringLiteral("Erreur de connexion");
+        dialog.explanation = QStringLiteral("Vérifiez votre connexion filaire ou Wi-Fi\n"
+                                            "Vérifiez les paramètres de votre pare-feu.");
+        break;
+    default:
+        dialog.title = QStringLiteral("Erreur ") + QString::number(error.code());
+        break;
+    }
+    platform::dialogs().messageDialog(dialog);
+}
+
+}  // namespace
+
+bool App::CheckUpdate() {
+    const QString current = QString::number(MajorVersion) + QLatin1Char('.') + QString::number(MinorVersion) +
+                            QLatin1Char('.') + QString::number(BugVersion);
+    // Whatever the status, the body is what gets judged.
+    const QString answer = platform::services().http->get(UpdateUrl, 10).trimmed();
+    if (answer.isEmpty()) throw platform::NetworkError(0, QStringLiteral("Aucune réponse du serveur"));
+    if (answer.size() > 10) throw platform::NetworkError(0, QStringLiteral("Réponse du serveur non reconnue"));
+    if (answer.compare(current, Qt::CaseInsensitive) <= 0) return false;
+
+    DockTileBadge();
+    platform::MessageDialog dialog;
+    dialog.message = QStringLiteral("Une version plus récente (") + answer + QStringLiteral(") est disponible.");
+    dialog.explanation = QStringLiteral("Vous utilisez actuellement la version ") + current + QLatin1Char('.');
+    dialog.actionCaption = QStringLiteral("Visiter le site");
+    dialog.cancelVisible = true;
+    if (platform::dialogs().messageDialog(dialog) == platform::DialogButton::Action)
+        platform::desktop().openUrl(QLatin1String(Maker::WebSite));
+    return true;
+}
+
+bool App::_mnuCheckUpdate_Action() {
+    try {
+        if (!CheckUpdate()) {
+            platform::MessageDialog dialog;
+            dialog.icon = platform::DialogIcon::Note;
+            dialog.title = QStringLiteral("Votre logiciel est à jour");
+            dialog.message = QStringLiteral("Vous utilisez la dernière version actuellement disponible.");
+            dialog.actionCaption = QStringLiteral("OK");
+            platform::dialogs().messageDialog(dialog);
+        }
+    } catch (const platform::NetworkError& error) {
+        showNetworkError(error);
+    }
+    return true;
+}
+
+void App::DockTileBadge() { platform::desktop().setDockBadge(QStringLiteral("1")); }

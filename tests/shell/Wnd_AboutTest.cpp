@@ -1,0 +1,119 @@
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include "shell/App.h"
+#include "shell/Wnd_About.h"
+#include "support/Fakes.h"
+
+namespace {
+void closeAndDiscard(QWidget* window) {
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void press(QWidget* target) {
+    const QPointF at(5, 5);
+    QMouseEvent event(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+}  // namespace
+
+TEST(AboutWindow, FixedLayoutAndLabels) {
+    fakes::Sandbox sandbox;
+    App app;
+    Wnd_About* about = Wnd_About::Instance();
+    EXPECT_EQ(about->size(), QSize(290, 245));
+    EXPECT_EQ(about->minimumSize(), QSize(290, 245));
+    EXPECT_EQ(about->maximumSize(), QSize(290, 245));
+    EXPECT_TRUE(about->windowTitle().isEmpty());
+    const Qt::WindowFlags flags = about->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowFullscreenButtonHint);
+
+    struct Control {
+        QLabel* label;
+        const char* name;
+        QRect geometry;
+    } controls[] = {
+        {about->Canvas1(), "Canvas1", QRect(113, 20, 64, 64)},
+        {about->lb_Title(), "lb_Title", QRect(94, 96, 103, 20)},
+        {about->lb_Version(), "lb_Version", QRect(113, 129, 100, 20)},
+        {about->lb_Copyright(), "lb_Copyright", QRect(20, 194, 238, 35)},
+        {about->lb_url(), "lb_url", QRect(39, 161, 231, 20)},
+    };
+    for (const Control& c : controls) {
+        ASSERT_NE(c.label, nullptr) << c.name;
+        EXPECT_EQ(c.label->geometry(), c.geometry) << c.name;
+    }
+    EXPECT_EQ(about->Canvas1()->focusPolicy(), Qt::NoFocus);
+
+    EXPECT_EQ(about->lb_Title()->text(), QStringLiteral("Vantirel"));
+    EXPECT_TRUE(about->lb_Title()->font().bold());
+    EXPECT_TRUE(about->lb_Title()->alignment() & Qt::AlignHCenter);
+
+    EXPECT_EQ(about->lb_Version()->text(), QStringLiteral("Version 1.1"));
+    EXPECT_EQ(about->lb_Version()->font().pointSize(), 11);
+
+    EXPECT_EQ(about->lb_Copyright()->text().count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(about->lb_Copyright()->wordWrap());
+    EXPECT_TRUE(about->lb_Copyright()->alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(about->lb_Copyright()->font().pointSize(), 10);
+
+    QLabel* url = about->lb_url();
+    EXPECT_EQ(url->text(), QStringLiteral("Cliquez ici pour visiter notre site web"));
+    EXPECT_EQ(url->font().pointSize(), 11);
+    EXPECT_TRUE(url->font().underline());
+    EXPECT_FALSE(url->font().bold());
+    EXPECT_EQ(url->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(about->lb_Title()->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((about->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    closeAndDiscard(about);
+}
+
+TEST(AboutWindow, LinkOpensTheSiteAndShowsAPointingHand) {
+    fakes::Sandbox sandbox;
+    App app;
+    Wnd_About* about = Wnd_About::Instance();
+    about->show();
+    QLabel* url = about->lb_url();
+
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(url, &enter);
+    EXPECT_EQ(url->cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(url, &leave);
+    EXPECT_EQ(url->cursor().shape(), Qt::ArrowCursor);
+
+    press(url);
+    press(url);
+    EXPECT_EQ(sandbox.desktop->openedUrls, (QStringList{QStringLiteral("https://www.torvik.fr"),
+                                                        QStringLiteral("https://www.torvik.fr")}));
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(Wnd_About::Instance(), about);
+
+    press(about->lb_Title());
+    EXPECT_EQ(sandbox.desktop->openedUrls.size(), 2);
+    closeAndDiscard(about);
+}
+
+TEST(AboutWindow, SharedWhileOpenAndRebuiltAfterClose) {
+    fakes::Sandbox sandbox;
+    App app;
+    QPointer<Wnd_About> first = Wnd_About::Instance();
+    EXPECT_EQ(Wnd_About::Instance(), first.data());
+    first->lb_Version()->setText(QStringLiteral("changed"));
+    closeAndDiscard(first);
+    EXPECT_TRUE(first.isNull());
+    Wnd_About* second = Wnd_About::Instance();
+    EXPECT_EQ(second->lb_Version()->text(), QStringLiteral("Version 1.1"));
+    closeAndDiscard(second);
+}
