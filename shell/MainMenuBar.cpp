@@ -2,6 +2,21 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QStyleOptionMenuItem>
+
+namespace {
+// A menu whose separators keep their stored text "-" without the style drawing it on the line.
+class TextlessSeparatorMenu : public QMenu {
+public:
+    TextlessSeparatorMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+        QMenu::initStyleOption(option, action);
+        if (action->isSeparator()) option->text.clear();
+    }
+};
+}  // namespace
 
 MainMenuBar* MainMenuBar::Instance() {
     static MainMenuBar* instance = nullptr;  // never released: it outlives every window
@@ -19,7 +34,8 @@ MainMenuBar::MainMenuBar() : QMenuBar(nullptr) {
 }
 
 QMenu* MainMenuBar::addNamedMenu(const QString& name, const QString& text) {
-    QMenu* menu = addMenu(text);
+    auto* menu = new TextlessSeparatorMenu(text, this);
+    addMenu(menu);
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
     menu->menuAction()->setVisible(true);
