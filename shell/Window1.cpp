@@ -58,9 +58,9 @@ void Window1::Layout() {
                    Qt::CustomizeWindowHint);
 }
 
-void Window1::CreateControls() { _CreateControls0(); }
+void Window1::CreateControls() { CreateControls0(); }
 
-void Window1::_CreateControls0() {
+void Window1::CreateControls0() {
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("Content"));
     content->setFixedSize(830, 640);

@@ -93,7 +93,7 @@ protected:
 private:
     void Layout();
     void CreateControls();
-    void _CreateControls0();
+    void CreateControls0();
 
     Toolbar1* toolbar_ = nullptr;
     ::ListBox1* list_ = nullptr;
