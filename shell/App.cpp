@@ -1,14 +1,32 @@
 #include "shell/App.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "profiles/ProfileReader.h"
+#include "shell/MacOSExtra.h"
 #include "shell/MainMenuBar.h"
+#include "shell/Window1.h"
 
 namespace {
 App*& registered() {
     static App* app = nullptr;
     return app;
+}
+
+// The profile reader's answer, or the empty text. A profile file that exists but cannot be read
+// counts as no profile found, so the user gets the message instead of an ended application; so
+// does a name such as ".." that would put the profile folder outside Profiles.
+QString activeProfileName() {
+    QString name;
+    try {
+        name = FirefoxProfileReader::GetActiveFirefoxProfile();
+    } catch (const platform::FileError&) {
+        return {};
+    }
+    return platform::FolderItem::isPlainName(name) ? name : QString();
 }
 }  // namespace
 
@@ -17,6 +35,8 @@ App::App()
       ShortVersion(QStringLiteral("1.1")),
       PackageInfo(QStringLiteral("Duradavud Azirora")),
       UpdateUrl(QLatin1String(Maker::UpdateHost) + QLatin1String(Maker::UpdatePath)) {
+    QCoreApplication::setApplicationName(QStringLiteral("Vantirel"));
+    QCoreApplication::setApplicationVersion(ShortVersion);
     menuBar_ = MainMenuBar::Instance();
     registered() = this;
     BindMenuHandlers();
@@ -43,15 +63,32 @@ void App::BindMenuHandlers() {
     };
     for (const auto& [name, handler] : bindings) {
         handlers_.insert(name, handler);
-        if (QAction* item = menuBar_->Item(name)) {
-            connect(item, &QAction::triggered, this, [this, name = name] { RunMenuCommand(name); });
-        }
+        QAction* item = menuBar_->Item(name);
+        if (!item) continue;
+        connect(item, &QAction::triggered, this, [this, item, name = name] {
+            // Qt flips a checkable item's mark before it reports the choice; the mark is the
+            // command's to set, so the flip is undone first.
+            if (item->isCheckable()) item->setChecked(!item->isChecked());
+            RunMenuCommand(name);
+        });
     }
 }
 
 bool App::RunMenuCommand(const QString& itemName) {
     auto it = handlers_.constFind(itemName);
     return it != handlers_.constEnd() && (*it)();
+}
+
+int App::Run() {
+    // Inside the loop, a quit requested by the opening work ends the loop; one requested before
+    // exec() would be forgotten by it.
+    QTimer::singleShot(0, this, [this] { StartUp(); });
+    return QCoreApplication::exec();
+}
+
+void App::StartUp() {
+    Event_Opening();
+    Window1::Instance();
 }
 
 void App::Event_Opening() {
@@ -61,12 +98,12 @@ void App::Event_Opening() {
         platform::desktop().quit(0);
     }
     if (platform::desktop().osVersion().major >= 15) {
-        platform::desktop().setWindowsMenu(WindowMenu()->menu());
+        macOSExtra::AddMacOSWindowMenu(WindowMenu());
         CenterWindowItem()->setVisible(false);
         Separator2()->setVisible(false);
     }
     ReadDebugLinesSetting();
-    const QString name = FirefoxProfileReader::GetActiveFirefoxProfile();
+    const QString name = activeProfileName();
     if (!name.isEmpty()) {
         FirefoxProfileFolder = platform::libraryFolder()
                                    .child(QStringLiteral("Application Support"))

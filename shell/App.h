@@ -35,11 +35,19 @@ public:
     MainMenuBar* MenuBar() const { return menuBar_; }
 
     // ---- Start-up
+    // Hands the opening work and the main window to the event loop, runs the loop and returns
+    // the exit status.
+    int Run();
+    // The opening work, then late start-up: the main window, created only once the opening work
+    // has ended.
+    void StartUp();
     void Event_Opening();
     // Binds the ten command handlers to their item names in the menu bar.
     void BindMenuHandlers();
     // Runs the handler bound to an item name; false when none is bound.
     bool RunMenuCommand(const QString& itemName);
+    // The item names that carry a handler.
+    QStringList BoundItemNames() const { return handlers_.keys(); }
     // The check mark of DebugItem from the persisted setting.
     void ReadDebugLinesSetting();
 

@@ -55,6 +55,8 @@ ListBox1::ListBox1(QWidget* parent) : QTableWidget(parent) {
 QTableWidgetItem* ListBox1::itemAt(int row, int column) const { return item(row, column); }
 
 QTableWidgetItem* ListBox1::ensureItem(int row, int column) {
+    // Outside the table Qt would neither take nor free a new item.
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return nullptr;
     QTableWidgetItem* it = item(row, column);
     if (!it) {
         it = new QTableWidgetItem();
@@ -79,8 +81,14 @@ void ListBox1::AddRow(const QStringList& texts) {
 }
 
 void ListBox1::RemoveRowAt(int row) {
+    if (row < 0 || row >= rowCount()) return;
     Guard g(updating_);
     removeRow(row);
+    // Keep pointing at the same row, or at none once it is gone.
+    if (row == lastAdded_)
+        lastAdded_ = -1;
+    else if (row < lastAdded_)
+        --lastAdded_;
 }
 
 QString ListBox1::CellTextAt(int row, int column) const {
@@ -90,7 +98,7 @@ QString ListBox1::CellTextAt(int row, int column) const {
 
 void ListBox1::SetCellTextAt(int row, int column, const QString& text) {
     Guard g(updating_);
-    ensureItem(row, column)->setText(text);
+    if (QTableWidgetItem* it = ensureItem(row, column)) it->setText(text);
 }
 
 ListBox1::CellType ListBox1::CellTypeAt(int row, int column) const {
@@ -101,6 +109,7 @@ ListBox1::CellType ListBox1::CellTypeAt(int row, int column) const {
 void ListBox1::SetCellTypeAt(int row, int column, CellType type) {
     Guard g(updating_);
     QTableWidgetItem* it = ensureItem(row, column);
+    if (!it) return;
     it->setData(kTypeRole, static_cast<int>(type));
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (type == CellType::CheckBox) {
@@ -120,7 +129,7 @@ bool ListBox1::CellCheckBoxValueAt(int row, int column) const {
 
 void ListBox1::SetCellCheckBoxValueAt(int row, int column, bool ticked) {
     Guard g(updating_);
-    ensureItem(row, column)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    if (QTableWidgetItem* it = ensureItem(row, column)) it->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
 QVariant ListBox1::RowTagAt(int row) const {
@@ -130,7 +139,7 @@ QVariant ListBox1::RowTagAt(int row) const {
 
 void ListBox1::SetRowTagAt(int row, const QVariant& tag) {
     Guard g(updating_);
-    ensureItem(row, 0)->setData(kTagRole, tag);
+    if (QTableWidgetItem* it = ensureItem(row, 0)) it->setData(kTagRole, tag);
 }
 
 void ListBox1::SetColumnCount(int count) {

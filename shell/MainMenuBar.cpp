@@ -2,6 +2,21 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QStyleOptionMenuItem>
+
+namespace {
+// A menu whose separators keep their stored text "-" without the style drawing it on the line.
+class TextlessSeparatorMenu : public QMenu {
+public:
+    TextlessSeparatorMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+        QMenu::initStyleOption(option, action);
+        if (action->isSeparator()) option->text.clear();
+    }
+};
+}  // namespace
 
 MainMenuBar* MainMenuBar::Instance() {
     static MainMenuBar* instance = nullptr;  // never released: it outlives every window
@@ -19,7 +34,8 @@ MainMenuBar::MainMenuBar() : QMenuBar(nullptr) {
 }
 
 QMenu* MainMenuBar::addNamedMenu(const QString& name, const QString& text) {
-    QMenu* menu = addMenu(text);
+    auto* menu = new TextlessSeparatorMenu(text, this);
+    addMenu(menu);
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
     menu->menuAction()->setVisible(true);
@@ -27,18 +43,15 @@ QMenu* MainMenuBar::addNamedMenu(const QString& name, const QString& text) {
 }
 
 QAction* MainMenuBar::addNamedItem(const QString& menuName, const QString& name, const QString& text,
-                                   const QString& shortcut, QAction::MenuRole role) {
+                                   int shortcutKey, QAction::MenuRole role) {
     QMenu* menu = Menu(menuName);
     auto* item = new QAction(text, menu);
     item->setObjectName(name);
     item->setVisible(true);
     if (text == QLatin1String("-")) item->setSeparator(true);
-    if (!shortcut.isEmpty()) {
-        // "Cmd+" is Qt's Ctrl modifier, which Qt maps to the Command key on macOS.
-        QString keys = shortcut;
-        keys.replace(QStringLiteral("Cmd+"), QStringLiteral("Ctrl+"));
-        item->setShortcut(QKeySequence(keys.toUpper()));
-    }
+    // Qt's Ctrl is the Command key on macOS.
+    if (shortcutKey != 0) item->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(shortcutKey))));
+    // Set on every item, NoRole included, so that Qt never guesses a role from a French text.
     item->setMenuRole(role);
     menu->addAction(item);
     return item;
@@ -53,38 +66,39 @@ void MainMenuBar::Untitled0() {
     auto* submenu = new QMenu(Menu(m));
     submenu->setObjectName(QStringLiteral("LoadNewProfileItemMenu"));
     profiles->setMenu(submenu);
-    addNamedItem(m, QStringLiteral("AboutItem"), QStringLiteral("À propos de Vantirel"), QStringLiteral("Cmd+i"),
-                 QAction::AboutRole);
-    addNamedItem(m, QStringLiteral("Separator0"), QStringLiteral("-"), QString(), QAction::ApplicationSpecificRole);
-    addNamedItem(m, QStringLiteral("mnuDonate"), QStringLiteral("Faire un don..."), QString(),
-                 QAction::ApplicationSpecificRole);
-    addNamedItem(m, QStringLiteral("UntitledSeparator1"), QStringLiteral("-"), QString(),
-                 QAction::ApplicationSpecificRole);
-    addNamedItem(m, QStringLiteral("mnuCheckUpdate"), QStringLiteral("Rechercher les mises à jour..."), QString(),
+    // The application-menu items: on macOS Qt moves them into the menu titled with the
+    // application's name; elsewhere they stay in the File menu.
+    addNamedItem(m, QStringLiteral("AboutItem"), QStringLiteral("À propos de Vantirel"), Qt::Key_I, QAction::AboutRole);
+    addNamedItem(m, QStringLiteral("Separator0"), QStringLiteral("-"), 0, QAction::ApplicationSpecificRole);
+    addNamedItem(m, QStringLiteral("mnuDonate"), QStringLiteral("Faire un don..."), 0, QAction::ApplicationSpecificRole);
+    addNamedItem(m, QStringLiteral("UntitledSeparator1"), QStringLiteral("-"), 0, QAction::ApplicationSpecificRole);
+    addNamedItem(m, QStringLiteral("mnuCheckUpdate"), QStringLiteral("Rechercher les mises à jour..."), 0,
                  QAction::ApplicationSpecificRole);
     addNamedItem(m, QStringLiteral("UntitledSeparator"), QStringLiteral("-"));
-    QAction* quit = addNamedItem(m, QStringLiteral("FileQuit"), QStringLiteral("&Quit"), QStringLiteral("Cmd+Q"),
-                                 QAction::QuitRole);
+    QAction* quit = addNamedItem(m, QStringLiteral("FileQuit"), QStringLiteral("&Quit"), Qt::Key_Q, QAction::QuitRole);
+    // Queued: the item's own menu must close before the event loop is asked to end.
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void MainMenuBar::Untitled1() {
     const QString m = QStringLiteral("EditMenu");
     addNamedMenu(m, QStringLiteral("&Édition"));
-    addNamedItem(m, QStringLiteral("EditUndo"), QStringLiteral("Ann&uler"), QStringLiteral("Cmd+Z"));
+    addNamedItem(m, QStringLiteral("EditUndo"), QStringLiteral("Ann&uler"), Qt::Key_Z);
     addNamedItem(m, QStringLiteral("EditSeparator1"), QStringLiteral("-"));
-    addNamedItem(m, QStringLiteral("EditCut"), QStringLiteral("Couper"), QStringLiteral("Cmd+X"));
-    addNamedItem(m, QStringLiteral("EditCopy"), QStringLiteral("&Copier"), QStringLiteral("Cmd+C"));
-    addNamedItem(m, QStringLiteral("EditPaste"), QStringLiteral("Coller"), QStringLiteral("Cmd+V"));
+    addNamedItem(m, QStringLiteral("EditCut"), QStringLiteral("Couper"), Qt::Key_X);
+    addNamedItem(m, QStringLiteral("EditCopy"), QStringLiteral("&Copier"), Qt::Key_C);
+    addNamedItem(m, QStringLiteral("EditPaste"), QStringLiteral("Coller"), Qt::Key_V);
     addNamedItem(m, QStringLiteral("EditClear"), QStringLiteral("&Delete"));
     addNamedItem(m, QStringLiteral("EditSeparator2"), QStringLiteral("-"));
-    addNamedItem(m, QStringLiteral("EditSelectAll"), QStringLiteral("Tout sélectionner"), QStringLiteral("Cmd+A"));
+    addNamedItem(m, QStringLiteral("EditSelectAll"), QStringLiteral("Tout sélectionner"), Qt::Key_A);
 }
 
 void MainMenuBar::Untitled2() {
     const QString m = QStringLiteral("OptionsMenu");
     addNamedMenu(m, QStringLiteral("&Options"));
-    addNamedItem(m, QStringLiteral("DebugItem"), QStringLiteral("Inclure les lignes de diagnostic"));
+    QAction* debug = addNamedItem(m, QStringLiteral("DebugItem"), QStringLiteral("Inclure les lignes de diagnostic"));
+    // Able to carry a check mark; it starts cleared and only its command sets it (see App).
+    debug->setCheckable(true);
     addNamedItem(m, QStringLiteral("UntitledSeparator0"), QStringLiteral("-"));
     addNamedItem(m, QStringLiteral("InitIPrefsItem"), QStringLiteral("Réinitialiser les préférences..."));
     addNamedItem(m, QStringLiteral("SafeModeItem"), QStringLiteral("Ouvrir Firefox en mode dépannage..."));

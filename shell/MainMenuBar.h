@@ -23,8 +23,9 @@ private:
     void Untitled3();
     void Untitled4();
     QMenu* addNamedMenu(const QString& name, const QString& text);
-    QAction* addNamedItem(const QString& menuName, const QString& name, const QString& text,
-                          const QString& shortcut = QString(), QAction::MenuRole role = QAction::NoRole);
+    // shortcutKey: the letter that goes with Command, or 0 for none.
+    QAction* addNamedItem(const QString& menuName, const QString& name, const QString& text, int shortcutKey = 0,
+                          QAction::MenuRole role = QAction::NoRole);
 };
 
 // Global accessors over the application's menu bar.

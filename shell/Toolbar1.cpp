@@ -1,11 +1,16 @@
 #include "shell/Toolbar1.h"
 
+#include <QEvent>
+
 #include "shell/Images.h"
 
 Toolbar1::Toolbar1(QWidget* parent) : QToolBar(parent) {
     setMovable(false);
     setFloatable(false);
+    // No menu that could hide the toolbar and with it the way to the pages.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setIconSize(QSize(32, 32));
     struct Spec {
         QAction** slot;
         const char* name;
@@ -31,6 +36,8 @@ Toolbar1::Toolbar1(QWidget* parent) : QToolBar(parent) {
         button->setToolTip(QString());
         button->setIcon(s.icon());
         addAction(button);
+        // Qt shows the caption as the tooltip of an action without one; an empty tooltip shows none.
+        if (QWidget* widget = widgetForAction(button)) widget->installEventFilter(this);
     }
     connect(this, &QToolBar::actionTriggered, this, &Toolbar1::Pressed);
 }
@@ -43,4 +50,9 @@ Toolbar1::~Toolbar1() {
 QList<QAction*> Toolbar1::Buttons() const {
     return {ToolbarItemSecure, ToolbarItemPrivacy, ToolbarItemPesky, ToolbarItemNetwork,
             ToolbarItemParamSystem, ToolbarItemPerf, ToolIbartemInfos};
+}
+
+bool Toolbar1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip) return true;
+    return QToolBar::eventFilter(watched, event);
 }

@@ -22,4 +22,7 @@ public:
 
 signals:
     void Pressed(QAction* button);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

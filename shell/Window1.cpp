@@ -1,11 +1,14 @@
 #include "shell/Window1.h"
 
-#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include "shell/MainMenuBar.h"
 
 namespace {
+// The registered main window. A weak reference: the window's own lifetime decides.
 QPointer<Window1>& sharedWindow() {
     static QPointer<Window1> window;
     return window;
@@ -16,6 +19,7 @@ Window1* Window1::Existing() { return sharedWindow().data(); }
 
 Window1* Window1::Instance() {
     if (Window1* open = sharedWindow().data()) return open;
+    // The constructor registers the new window, so that its opening work already finds it here.
     auto* window = new Window1();
     window->show();
     window->Event_Opening();
@@ -39,6 +43,13 @@ Window1::~Window1() {
     }
 }
 
+void Window1::closeEvent(QCloseEvent* event) {
+    // Closing asks nothing; a closed window is no longer the shared instance even while Qt has
+    // yet to delete it, so the next use opens a new one.
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted() && sharedWindow() == this) sharedWindow() = nullptr;
+}
+
 void Window1::Layout() {
     setMenuBar(MainMenuBar::Instance());
     MainMenuBar::Instance()->show();
@@ -47,8 +58,11 @@ void Window1::Layout() {
                    Qt::CustomizeWindowHint);
 }
 
-void Window1::CreateControls() {
+void Window1::CreateControls() { CreateControls0(); }
+
+void Window1::CreateControls0() {
     auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("Content"));
     content->setFixedSize(830, 640);
     setCentralWidget(content);
 
@@ -56,7 +70,6 @@ void Window1::CreateControls() {
     apply_->setObjectName(QStringLiteral("Btn_Apply"));
     apply_->setGeometry(690, 603, 120, 20);
     apply_->setDefault(true);
-    apply_->setAutoDefault(true);
     connect(apply_, &QPushButton::clicked, this, [this] { Btn_Apply_Pressed(); });
 
     separator_ = new QFrame(content);
@@ -79,6 +92,7 @@ void Window1::CreateControls() {
     list_->SetHeaderAt(1, QStringLiteral("Valeur par défaut"));
     list_->SetHeaderAt(2, QStringLiteral("Valeur actuelle"));
     list_->SetColumnsResizable(true);
+    list_->setAttribute(Qt::WA_MacShowFocusRect, false);
     connect(list_, &::ListBox1::CellAction, this, &Window1::ListBox1_CellAction);
     list_->paintCellBackground = [this](CellSurface& s, int row, int column) {
         return ListBox1_PaintCellBackground(s, row, column);
@@ -88,12 +102,20 @@ void Window1::CreateControls() {
     showModifiedOnly_->setObjectName(QStringLiteral("cb_ShowModifiedOnly"));
     showModifiedOnly_->setGeometry(20, 592, 332, 20);
     showModifiedOnly_->setChecked(false);
-    connect(showModifiedOnly_, &QCheckBox::stateChanged, this, [this] { cb_ShowModifiedOnly_ValueChanged(); });
+    connect(showModifiedOnly_, &QCheckBox::toggled, this, [this] { cb_ShowModifiedOnly_ValueChanged(); });
 
     setTabOrder(apply_, list_);
     setTabOrder(list_, showModifiedOnly_);
+
+    // Not resizable: the window keeps the size that holds the 830 x 640 content area.
     adjustSize();
     setFixedSize(sizeHint());
+    // Centred on the main screen when it opens.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 QAction* Window1::DebugItem() const { return MainMenuBar::Instance()->Item(QStringLiteral("DebugItem")); }

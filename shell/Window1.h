@@ -87,9 +87,13 @@ public:
     QVariantMap GetPrefsFileInfo();
     QVariantMap ObtenirInfosCacheFirefox();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void Layout();
     void CreateControls();
+    void CreateControls0();
 
     Toolbar1* toolbar_ = nullptr;
     ::ListBox1* list_ = nullptr;

@@ -1,17 +1,13 @@
 #include <QApplication>
 
 #include "shell/App.h"
-#include "shell/Window1.h"
 
 int main(int argc, char* argv[]) {
+    // Qt 6 always scales for high-resolution displays and follows the system's light or dark
+    // appearance; fractional scale factors are passed through unrounded.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication application(argc, argv);
-    application.setApplicationName(QStringLiteral("Vantirel"));
-    application.setApplicationVersion(QStringLiteral("1.1"));
-    application.setQuitOnLastWindowClosed(true);
-
+    // No document types: the application opens no files of its own.
     App app;
-    // The opening work runs to its end before the main window exists.
-    app.Event_Opening();
-    Window1::Instance();
-    return application.exec();
+    return app.Run();
 }

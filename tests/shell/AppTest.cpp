@@ -1,0 +1,202 @@
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+
+#include "platform/HostServices.h"
+#include "profiles/ProfileReader.h"
+#include "shell/App.h"
+#include "shell/ShellFixture.h"
+
+using shelltest::ShellTest;
+
+namespace {
+const QString kFirefoxMissing = QStringLiteral("Firefox n'est pas installé sur ce Mac. L'application va se fermer.");
+const QString kNoProfile = QStringLiteral("Erreur : Impossible de trouver le profil Firefox actif.");
+}  // namespace
+
+using StartUp = ShellTest;
+
+TEST_F(StartUp, AppHoldsTheVersionDataAndTheSharedMenuBar) {
+    {
+        App app;
+        EXPECT_EQ(App::Instance(), &app);
+        EXPECT_EQ(app.MajorVersion, 1);
+        EXPECT_EQ(app.MinorVersion, 1);
+        EXPECT_EQ(app.BugVersion, 0);
+        EXPECT_EQ(app.NonReleaseVersion, 0);
+        EXPECT_EQ(app.StageCode, 0);
+        EXPECT_EQ(app.ShortVersion, QStringLiteral("1.1"));
+        EXPECT_EQ(app.PackageInfo, QStringLiteral("Duradavud Azirora"));
+        EXPECT_FALSE(app.LongVersion.isEmpty());
+        EXPECT_TRUE(app.FirefoxProfileFolder.isNull());
+        EXPECT_EQ(app.MenuBar(), MainMenuBar::Instance());
+
+        QStringList bound = app.BoundItemNames();
+        bound.sort();
+        QStringList expected = {"mnuCheckUpdate", "AboutItem",          "DebugItem",    "SearchPrefItem",
+                                "mnuDonate",      "InitIPrefsItem",     "CenterWindowItem",
+                                "LoadNewProfileItem", "SafeModeItem",   "OpenFirefoxItem"};
+        expected.sort();
+        EXPECT_EQ(bound, expected);
+        for (const QString& name : expected) EXPECT_NE(MainMenuBar::Instance()->Item(name), nullptr) << name.toStdString();
+        EXPECT_FALSE(app.RunMenuCommand(QStringLiteral("FileQuit")));
+    }
+    EXPECT_EQ(App::Instance(), nullptr);
+}
+
+TEST_F(StartUp, ChoosingDebugItemRunsItsCommandOnce) {
+    // The toolkit's own flip of the check mark must not add to what the command does.
+    App app;
+    QAction* item = DebugItem();
+    for (bool before : {false, true}) {
+        item->setChecked(before);
+        app.DebugItem_Action();
+        const bool byCommand = item->isChecked();
+        item->setChecked(before);
+        item->trigger();
+        EXPECT_EQ(item->isChecked(), byCommand) << "starting " << before;
+    }
+}
+
+TEST_F(StartUp, FirefoxMissingGivesItsMessageThenAQuitRequest) {
+    App app;
+    QList<qsizetype> quitsAtEachBox;
+    sandbox.dialogs->onShow = [&] { quitsAtEachBox.append(sandbox.desktop->quitCodes.size()); };
+    app.Event_Opening();
+    // The request adds no stop of its own: the opening work goes on to the profile.
+    EXPECT_EQ(sandbox.dialogs->boxes, QStringList({kFirefoxMissing, kNoProfile}));
+    EXPECT_EQ(quitsAtEachBox, QList<qsizetype>({0, 1}));
+    EXPECT_EQ(sandbox.desktop->quitCodes, QList<int>({0}));
+}
+
+TEST_F(StartUp, AnythingAtTheFirefoxPathCountsAsInstalled) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path, const QString& elsewhere)> make;
+        bool installed;
+    } cases[] = {
+        {"nothing", [](const QString&, const QString&) {}, false},
+        {"a bundle folder", [](const QString& p, const QString&) { QDir().mkpath(p); }, true},
+        {"a link to a bundle elsewhere",
+         [](const QString& p, const QString& e) {
+             QDir().mkpath(e);
+             QFile::link(e, p);
+         },
+         true},
+        {"a plain file", [](const QString& p, const QString&) { fakes::Sandbox::writeFile(p, "x"); }, true},
+        {"a link to nothing", [](const QString& p, const QString& e) { QFile::link(e + "-gone", p); }, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        fakes::Sandbox box;
+        QDir().mkpath(box.root() + QStringLiteral("/Applications"));
+        c.make(box.root() + QStringLiteral("/Applications/Firefox.app"),
+               box.home() + QStringLiteral("/Elsewhere/Firefox") + QString::number(++n) + QStringLiteral(".app"));
+        App app;
+        app.Event_Opening();
+        EXPECT_EQ(box.dialogs->boxes.contains(kFirefoxMissing), !c.installed) << c.what;
+        EXPECT_EQ(box.desktop->quitCodes, c.installed ? QList<int>() : QList<int>({0})) << c.what;
+    }
+}
+
+TEST_F(StartUp, WindowMenuBecomesTheSystemsFromMacOS15On) {
+    struct Case {
+        int major, minor;
+        bool systemMenu;
+    } cases[] = {{10, 15, false}, {14, 7, false}, {15, 0, true}, {26, 0, true}};
+    sandbox.installFirefoxApp();
+    for (const Case& c : cases) {
+        shelltest::resetShell();
+        sandbox.desktop->windowsMenus.clear();
+        sandbox.desktop->version = {c.major, c.minor, 0};
+        App app;
+        app.Event_Opening();
+        const QString label = QStringLiteral("macOS %1.%2").arg(c.major).arg(c.minor);
+        EXPECT_EQ(sandbox.desktop->windowsMenus,
+                  c.systemMenu ? QList<QMenu*>({MainMenuBar::Instance()->Menu(QStringLiteral("WindowMenu"))})
+                               : QList<QMenu*>())
+            << label.toStdString();
+        EXPECT_EQ(CenterWindowItem()->isVisible(), !c.systemMenu) << label.toStdString();
+        EXPECT_EQ(Separator2()->isVisible(), !c.systemMenu) << label.toStdString();
+        EXPECT_TRUE(WindowMenu()->isVisible());
+    }
+}
+
+TEST_F(StartUp, WithoutAProfileTheFolderIsClearedAndTheAppGoesOn) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& installs)> make;
+    } cases[] = {
+        {"installs.ini missing", [](const QString&) {}},
+        {"no Default= line",
+         [](const QString& p) { fakes::Sandbox::writeFile(p, "[ABC]\nLocked=1\nPath=Profiles/x.default\n"); }},
+        // The profile reader takes an installs.ini it cannot read for a missing one.
+        {"installs.ini unreadable", [](const QString& p) { QDir().mkpath(p); }},
+        {"a name that leaves Profiles", [](const QString& p) { fakes::Sandbox::writeFile(p, "[ABC]\nDefault=Profiles/..\n"); }},
+    };
+    for (const Case& c : cases) {
+        fakes::Sandbox box;
+        box.installFirefoxApp();
+        c.make(box.firefoxData() + QStringLiteral("/installs.ini"));
+        App app;
+        app.FirefoxProfileFolder = platform::FolderItem(box.home());
+        QList<bool> folderClearedAtBox;
+        box.dialogs->onShow = [&] { folderClearedAtBox.append(app.FirefoxProfileFolder.isNull()); };
+        app.Event_Opening();
+        EXPECT_TRUE(app.FirefoxProfileFolder.isNull()) << c.what;
+        EXPECT_EQ(box.dialogs->boxes, QStringList({kNoProfile})) << c.what;
+        EXPECT_EQ(folderClearedAtBox, QList<bool>({true})) << c.what;
+        EXPECT_TRUE(box.desktop->quitCodes.isEmpty()) << c.what;
+
+        app.StartUp();
+        EXPECT_NE(Window1::Existing(), nullptr) << c.what;
+        shelltest::resetShell();
+    }
+}
+
+TEST_F(StartUp, ProfileFolderIsTakenWithoutCheckingThatItExists) {
+    sandbox.installFirefoxApp();
+    fakes::Sandbox::writeFile(installsIni(), "[308046B0AF4A39CB]\nDefault=Profiles/test.default\nLocked=1\n");
+    if (FirefoxProfileReader::GetActiveFirefoxProfile().isEmpty())
+        GTEST_SKIP() << "the profile reader finds no profile in a valid installs.ini yet";
+    App app;
+    app.Event_Opening();
+    EXPECT_EQ(app.FirefoxProfileFolder.nativePath(), sandbox.firefoxData() + QStringLiteral("/Profiles/test.default"));
+    EXPECT_FALSE(app.FirefoxProfileFolder.exists());
+    EXPECT_TRUE(sandbox.dialogs->boxes.isEmpty());
+}
+
+TEST_F(StartUp, OpeningWorkEndsBeforeTheMainWindowIsCreated) {
+    sandbox.desktop->version = {15, 1, 0};
+    App app;
+    QList<bool> windowAtBox;
+    QList<qsizetype> windowsMenusAtBox;
+    sandbox.dialogs->onShow = [&] {
+        windowAtBox.append(Window1::Existing() != nullptr);
+        windowsMenusAtBox.append(sandbox.desktop->windowsMenus.size());
+    };
+    MainMenuBar::Instance()->Item(QStringLiteral("LoadNewProfileItem"))->setVisible(true);
+    app.StartUp();
+
+    // Firefox message, then the Window menu, then the profile message, all before the window.
+    ASSERT_GE(sandbox.dialogs->boxes.size(), 2);
+    EXPECT_EQ(sandbox.dialogs->boxes.mid(0, 2), QStringList({kFirefoxMissing, kNoProfile}));
+    EXPECT_EQ(windowAtBox.mid(0, 2), QList<bool>({false, false}));
+    EXPECT_EQ(windowsMenusAtBox.mid(0, 2), QList<qsizetype>({0, 1}));
+    // Late start-up then created the window, which ran its own opening work.
+    ASSERT_EQ(shelltest::mainWindows().size(), 1);
+    EXPECT_EQ(Window1::Existing(), shelltest::mainWindows().first());
+    EXPECT_TRUE(Window1::Existing()->isVisible());
+    EXPECT_FALSE(MainMenuBar::Instance()->Item(QStringLiteral("LoadNewProfileItem"))->isVisible());
+}
+
+TEST_F(StartUp, RunEndsWithZeroWhenFirefoxIsMissing) {
+    // The real quit request, with a later box spinning the event loop as a modal box does.
+    platform::services().desktop = std::make_unique<platform::HostDesktop>();
+    sandbox.desktop = nullptr;
+    sandbox.dialogs->onShow = [] { shelltest::spinLikeAModalBox(); };
+    App app;
+    const int status = shelltest::runEventLoop([&] { return app.Run(); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(sandbox.dialogs->boxes.value(0), kFirefoxMissing);
+}

@@ -1,0 +1,80 @@
+#include <QTableWidgetItem>
+#include <gtest/gtest.h>
+
+#include "shell/ListBox1.h"
+
+namespace {
+ListBox1* listWithRows(ListBox1& list, int rows) {
+    list.SetColumnCount(3);
+    for (int r = 0; r < rows; ++r) list.AddRow({QStringLiteral("r%1").arg(r), QStringLiteral("d"), QStringLiteral("v")});
+    return &list;
+}
+}  // namespace
+
+TEST(ListBox, CellActionComesFromTheUserOnly) {
+    ListBox1 list;
+    listWithRows(list, 2);
+    list.SetCellTypeAt(0, 2, ListBox1::CellType::CheckBox);
+    list.SetCellTypeAt(1, 2, ListBox1::CellType::TextField);
+    QList<QPair<int, int>> actions;
+    QObject::connect(&list, &ListBox1::CellAction, [&](int row, int column) { actions.append({row, column}); });
+
+    // The program's own changes raise nothing.
+    list.SetCellCheckBoxValueAt(0, 2, true);
+    list.SetCellTextAt(1, 2, QStringLiteral("1"));
+    list.SetRowTagAt(0, QStringList({QStringLiteral("a.b")}));
+    EXPECT_TRUE(actions.isEmpty());
+
+    // The view changes the items as a click or an edit does.
+    list.item(0, 2)->setCheckState(Qt::Unchecked);
+    list.item(1, 2)->setText(QStringLiteral("2"));
+    EXPECT_EQ(actions, (QList<QPair<int, int>>{{0, 2}, {1, 2}}));
+    EXPECT_FALSE(list.CellCheckBoxValueAt(0, 2));
+    EXPECT_EQ(list.CellTextAt(1, 2), QStringLiteral("2"));
+    EXPECT_TRUE(list.item(1, 2)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(list.item(0, 2)->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(list.RowTagAt(0).toStringList(), QStringList({QStringLiteral("a.b")}));
+}
+
+TEST(ListBox, RemovingRowsKeepsTheLastAddedRowInStep) {
+    struct Case {
+        int removed;
+        int lastAdded;
+    } cases[] = {{0, 1}, {1, 1}, {2, -1}, {3, 2}, {-1, 2}};
+    for (const Case& c : cases) {
+        ListBox1 list;
+        listWithRows(list, 3);
+        list.RemoveRowAt(c.removed);
+        EXPECT_EQ(list.LastAddedRowIndex(), c.lastAdded) << "removed " << c.removed;
+        EXPECT_EQ(list.RowCount(), (c.removed >= 0 && c.removed < 3) ? 2 : 3) << "removed " << c.removed;
+    }
+}
+
+TEST(ListBox, WritesOutsideTheTableChangeNothing) {
+    ListBox1 list;
+    listWithRows(list, 1);
+    list.SetCellTextAt(5, 0, QStringLiteral("x"));
+    list.SetCellTypeAt(0, 7, ListBox1::CellType::CheckBox);
+    list.SetCellCheckBoxValueAt(-1, 2, true);
+    list.SetRowTagAt(3, QStringLiteral("t"));
+    EXPECT_EQ(list.RowCount(), 1);
+    EXPECT_EQ(list.columnCount(), 3);
+    EXPECT_EQ(list.CellTextAt(5, 0), QString());
+    EXPECT_FALSE(list.RowTagAt(3).isValid());
+    EXPECT_EQ(list.CellTextAt(0, 0), QStringLiteral("r0"));
+}
+
+TEST(ListBox, ColumnWidthsFollowThePercentages) {
+    ListBox1 list;
+    list.resize(400, 300);
+    list.SetColumnCount(3);
+    list.SetColumnWidths(QStringLiteral("70%, 15%, 15%"));
+    list.show();
+    const int available = list.viewport()->width();
+    EXPECT_EQ(list.columnWidth(0), available * 70 / 100);
+    EXPECT_EQ(list.columnWidth(1), available * 15 / 100);
+    list.SetColumnCount(2);
+    list.SetColumnWidths(QStringLiteral("40%, 60%"));
+    EXPECT_EQ(list.columnWidth(0), available * 40 / 100);
+    EXPECT_EQ(list.columnWidth(1), available * 60 / 100);
+}
