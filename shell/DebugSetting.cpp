@@ -30,9 +30,8 @@ void App::ReadDebugLinesSetting() {
 bool App::DebugItem_Action() {
     QAction* item = DebugItem();
     if (!item) return true;
-    // Chosen in the menu, a checkable item has flipped its own mark before the command runs.
-    const bool flippedByMenu = item->isCheckable() && sender() == item;
-    const bool on = flippedByMenu ? item->isChecked() : !item->isChecked();
+    // The menu binding undoes Qt's own flip of a checkable item, so the mark is inverted here.
+    const bool on = !item->isChecked();
     setDebugMark(item, on);
     const QString line = QStringLiteral("defaults write ") + platform::shellQuote(GetApplicationBundleID()) +
                          (on ? QStringLiteral(" DebugLinesEnabled -bool true")

@@ -53,12 +53,6 @@ protected:
         for (int row = 0; row < w.ListBox1()->RowCount(); ++row)
             EXPECT_NE(w.ListBox1()->CellTextAt(row, 0), S("ancienne ligne"));
     }
-    // No TCC.db under HOME: on a recent macOS the access test then fails.
-    bool accessTestFailsWithoutTccDb() {
-        const bool granted = app.CheckFullDiskAccessPermission();
-        forgetCalls();
-        return !granted;
-    }
 };
 
 TEST_F(ReloadTest, ExistingUserJsIsLeftAndTheStateIsRebuilt) {
@@ -109,7 +103,6 @@ TEST_F(ReloadTest, CreationFailureWithDiskAccessGoesOn) {
 }
 
 TEST_F(ReloadTest, WithoutDiskAccessTheSettingsOpenAndNothingLoads) {
-    if (!accessTestFailsWithoutTccDb()) GTEST_SKIP() << "needs the Full Disk Access test";
     app.FirefoxProfileFolder = platform::FolderItem(sandbox.firefoxData() + S("/Profiles/gone.default"));
     seedEditingState();
 
@@ -127,7 +120,6 @@ TEST_F(ReloadTest, WithoutDiskAccessTheSettingsOpenAndNothingLoads) {
 }
 
 TEST_F(ReloadTest, WithoutDiskAccessLaterQuitsAndTheReloadRunsOn) {
-    if (!accessTestFailsWithoutTccDb()) GTEST_SKIP() << "needs the Full Disk Access test";
     app.FirefoxProfileFolder = platform::FolderItem(sandbox.firefoxData() + S("/Profiles/gone.default"));
     seedEditingState();
     sandbox.dialogs->answers = {platform::DialogButton::Cancel};

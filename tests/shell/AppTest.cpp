@@ -157,8 +157,6 @@ TEST_F(StartUp, WithoutAProfileTheFolderIsClearedAndTheAppGoesOn) {
 TEST_F(StartUp, ProfileFolderIsTakenWithoutCheckingThatItExists) {
     sandbox.installFirefoxApp();
     fakes::Sandbox::writeFile(installsIni(), "[308046B0AF4A39CB]\nDefault=Profiles/test.default\nLocked=1\n");
-    if (FirefoxProfileReader::GetActiveFirefoxProfile().isEmpty())
-        GTEST_SKIP() << "the profile reader finds no profile in a valid installs.ini yet";
     App app;
     app.Event_Opening();
     EXPECT_EQ(app.FirefoxProfileFolder.nativePath(), sandbox.firefoxData() + QStringLiteral("/Profiles/test.default"));

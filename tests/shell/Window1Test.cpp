@@ -171,8 +171,7 @@ TEST_F(MainWindow, ProfilesItemIsShownAndFilledForTwoProfiles) {
         sqlite3_close(db);
     }
     loadNewProfileItem()->setVisible(false);
-    Window1* window = Window1::Instance();
-    if (window->HasCustomFirefoxProfiles() < 2) GTEST_SKIP() << "the profile-groups count is not there yet";
+    Window1::Instance();
     EXPECT_TRUE(loadNewProfileItem()->isVisible());
     QStringList texts;
     for (QAction* a : loadNewProfileItem()->menu()->actions()) texts << a->text();
