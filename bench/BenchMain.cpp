@@ -1,0 +1,331 @@
+// The benchmark program. Modes:
+//   generate <folder>   lays out the inputs: <folder>/big (100,000-line prefs.js, 100,000 cache
+//                       entries), <folder>/app (3,000-line prefs.js, 3 stores), <folder>/bin
+//   ops <folder> <reps> times the file operations in-process against grep and du run as processes
+//   startup             starts as the application does and exits once the Security page is painted
+//   switch <reps>       starts likewise, then times page switches in-process
+// ops, startup and switch read HOME and VANTIREL_ROOT from the environment; the `defaults`
+// stand-in must come first on PATH. Result rows are printed as Markdown table rows.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "BenchInputs.h"
+#include "platform/HostServices.h"
+#include "platform/Platform.h"
+#include "shell/App.h"
+#include "shell/Window1.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "vantirel_bench: %s\n", why.c_str());
+    std::exit(2);
+}
+
+// A dialog would wait for a click: in a measurement it means the sandbox is wrong.
+class NoDialogs : public platform::Dialogs {
+public:
+    void messageBox(const QString& text) override { fail("unexpected message box: " + text.toStdString()); }
+    platform::DialogButton messageDialog(const platform::MessageDialog& d) override {
+        fail("unexpected message dialog: " + d.message.toStdString());
+    }
+};
+
+void installServices() {
+    auto services = platform::makeHostServices();
+    services->dialogs = std::make_unique<NoDialogs>();
+    platform::install(std::move(services));
+}
+
+// Runs a command as a child process, without a shell; returns its standard output.
+struct ProcessRun {
+    double ms = 0;
+    std::string output;
+};
+
+ProcessRun runProcess(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) fail("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    ProcessRun run;
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) fail("cannot run " + argv[0]);
+    ::close(pipeFds[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, std::size_t(n));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.ms = msSince(start);
+    ::close(pipeFds[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    // grep -c answers 1 when it counts nothing; anything else is a failed run.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) fail("failed: " + argv[0]);
+    return run;
+}
+
+// One table row: the operation timed in-process against the work of a command, that is the
+// extra wall time a run of the command takes for `passes` more passes over the input. Taking the
+// difference of two runs leaves out the command's own process start-up, as the in-process timing
+// does for ours.
+struct Comparison {
+    std::vector<double> ours, base, more;
+    int passes = 1;
+    std::string baseLabel, moreLabel;  // the inputs of the two runs
+};
+
+void printRow(const char* what, const std::string& input, const char* reference, const Comparison& c,
+              double target) {
+    const double ours = median(c.ours);
+    const double base = median(c.base);
+    const double more = median(c.more);
+    const double work = std::max((more - base) / c.passes, 0.001);
+    const double ratio = ours / work;
+    std::printf("| %s | %s | %.2f ms | %s: %.2f ms (%s %.1f ms, %s %.1f ms) | %.2f× | ≤ %.1f× | %s |\n", what,
+                input.c_str(), ours, reference, work, c.baseLabel.c_str(), base, c.moreLabel.c_str(), more, ratio,
+                target, ratio <= target ? "yes" : "NO");
+}
+
+int runGenerate(const QString& folder) {
+    try {
+        bench::MakeSandbox(folder + QStringLiteral("/big/home"), folder + QStringLiteral("/big/root"),
+                           folder + QStringLiteral("/bin"), {100000, 100000, 3});
+        bench::MakeSandbox(folder + QStringLiteral("/app/home"), folder + QStringLiteral("/app/root"),
+                           folder + QStringLiteral("/bin"), {3000, 2000, 3});
+    } catch (const std::exception& e) {
+        fail(e.what());
+    }
+    QDir().mkpath(folder + QStringLiteral("/empty"));
+    return 0;
+}
+
+// The name set on the tenth line from the end of a prefs.js.
+QString nameNearEnd(const QByteArray& prefs) {
+    const QList<QByteArray> lines = prefs.trimmed().split('\n');
+    const QByteArray line = lines.value(lines.size() - 10);
+    const qsizetype open = line.indexOf('"');
+    const qsizetype close = line.indexOf('"', open + 1);
+    if (open < 0 || close < 0) fail("no preference near the end of prefs.js");
+    return QString::fromUtf8(line.mid(open + 1, close - open - 1));
+}
+
+int runOps(const QString& folder, int reps) {
+    installServices();
+    App app;
+    app.Event_Opening();
+    if (app.FirefoxProfileFolder.isNull()) fail("no active profile");
+    Window1 window;  // built directly: its opening work is not what is measured here
+
+    const std::string prefs = (app.FirefoxProfileFolder.nativePath() + QStringLiteral("/prefs.js")).toStdString();
+    const std::string cache = bench::CacheEntriesPath(QDir::homePath()).toStdString();
+    const std::string emptyFolder = (folder + QStringLiteral("/empty")).toStdString();
+    QFile prefsFile(QString::fromStdString(prefs));
+    if (!prefsFile.open(QIODevice::ReadOnly)) fail("cannot read " + prefs);
+    const QByteArray prefsBytes = prefsFile.readAll();
+    const qsizetype lines = prefsBytes.count('\n');
+    const QString name = nameNearEnd(prefsBytes);
+    const std::string needle = "user_pref(\"" + name.toStdString() + "\",";
+
+    // grep gets the file once, then once and `kPasses` times more; du gets an empty folder, then
+    // the cache folder (du walks a folder given twice only once).
+    constexpr int kPasses = 16;
+    const std::vector<std::string> countArgs = {"grep", "-c", "user_pref"};
+    const std::vector<std::string> firstArgs = {"grep", "-F", "-m1", needle};
+    const auto withFile = [&prefs](std::vector<std::string> args, int times) {
+        for (int i = 0; i < times; ++i) args.push_back(prefs);
+        return args;
+    };
+
+    // Each round runs every contender once, side by side; the first round only warms the caches.
+    Comparison load, lookup, disk;
+    load.passes = lookup.passes = kPasses;
+    load.baseLabel = lookup.baseLabel = "1 pass";
+    load.moreLabel = lookup.moreLabel = std::to_string(1 + kPasses) + " passes";
+    disk.baseLabel = "empty folder";
+    disk.moreLabel = "cache";
+    qsizetype loaded = 0;
+    for (int round = 0; round <= reps; ++round) {
+        Clock::time_point start = Clock::now();
+        const TextMap map = window.LoadPrefsIntoDictionary();
+        const double loadMs = msSince(start);
+        const ProcessRun grepCount = runProcess(withFile(countArgs, 1));
+        const ProcessRun grepCountMore = runProcess(withFile(countArgs, 1 + kPasses));
+
+        start = Clock::now();
+        const OptionalPrefValue value = window.GetFirefoxPreference(name);
+        const double lookupMs = msSince(start);
+        const ProcessRun grepFirst = runProcess(withFile(firstArgs, 1));
+        const ProcessRun grepFirstMore = runProcess(withFile(firstArgs, 1 + kPasses));
+
+        start = Clock::now();
+        const QVariantMap measured = window.ObtenirInfosCacheFirefox();
+        const double diskMs = msSince(start);
+        const ProcessRun duEmpty = runProcess({"du", "-s", "--apparent-size", emptyFolder});
+        const ProcessRun du = runProcess({"du", "-s", "--apparent-size", cache});
+
+        // Every contender must have done the whole work.
+        loaded = map.size();
+        if (loaded != std::stoll(grepCount.output)) fail("the loader and grep disagree on the preference count");
+        if (!value || grepFirst.output.empty()) fail("the preference near the end was not found");
+        if (measured.value(QStringLiteral("nombreEntrees")).toLongLong() != 100000)
+            fail("the cache measure did not count 100,000 entries");
+        if (round == 0) continue;
+        load.ours.push_back(loadMs);
+        load.base.push_back(grepCount.ms);
+        load.more.push_back(grepCountMore.ms);
+        lookup.ours.push_back(lookupMs);
+        lookup.base.push_back(grepFirst.ms);
+        lookup.more.push_back(grepFirstMore.ms);
+        disk.ours.push_back(diskMs);
+        disk.base.push_back(duEmpty.ms);
+        disk.more.push_back(du.ms);
+    }
+    const std::string prefsInput = "prefs.js, " + std::to_string(lines) + " lines, " +
+                                   std::to_string(prefsBytes.size() / 1024) + " KiB";
+    printRow("LoadPrefsIntoDictionary", prefsInput + ", " + std::to_string(loaded) + " preferences",
+             "`grep -c user_pref`", load, 10);
+    printRow("GetFirefoxPreference, name near the end", prefsInput + ", line " + std::to_string(lines - 9),
+             "`grep -F -m1`", lookup, 3);
+    printRow("ObtenirInfosCacheFirefox", "cache2/entries, 100,000 files", "`du -s --apparent-size`", disk, 1.3);
+    return 0;
+}
+
+// Ends the event loop once the main list has been painted with the Security page's rows.
+class ListedProbe : public QObject {
+public:
+    int paints = 0;
+    bool quitWhenListed = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        Window1* window = Window1::Existing();
+        if (!window || watched != window->ListBox1()->viewport() || window->ListBox1()->RowCount() == 0) return false;
+        ++paints;
+        if (quitWhenListed && !quitting_ && securityShown(*window)) {
+            quitting_ = true;
+            // After this paint has finished.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+
+private:
+    static bool securityShown(Window1& window) {
+        for (QAction* button : window.Toolbar11()->Buttons())
+            if (button && button->isChecked()) return button->objectName() == QLatin1String("ToolbarItemSecure");
+        return false;
+    }
+    bool quitting_ = false;
+};
+
+// The application's start as main() makes it, ending once the Security page is on screen.
+int runStartUp() {
+    installServices();
+    ListedProbe probe;
+    qApp->installEventFilter(&probe);
+    App app;
+    const int code = app.Run();
+    if (probe.paints == 0) fail("the Security page was never painted");
+    return code;
+}
+
+// Runs pending events until the main list has painted again.
+void settle(ListedProbe& probe) {
+    const int before = probe.paints;
+    for (int i = 0; i < 1000 && probe.paints == before; ++i) QCoreApplication::processEvents();
+    if (probe.paints == before) fail("the list was not painted after a page switch");
+}
+
+int runSwitch(int reps) {
+    installServices();
+    ListedProbe probe;
+    probe.quitWhenListed = false;
+    qApp->installEventFilter(&probe);
+    App app;
+    app.StartUp();
+    Window1* window = Window1::Existing();
+    if (!window) fail("no main window");
+    settle(probe);
+
+    const QString pages[] = {QStringLiteral("ToolbarItemPrivacy"), QStringLiteral("ToolIbartemInfos")};
+    std::vector<double> times[2];
+    int rows[2] = {0, 0};
+    for (int round = 0; round <= reps; ++round) {
+        for (int p = 0; p < 2; ++p) {
+            const Clock::time_point start = Clock::now();
+            window->ActivateToolbarItem(pages[p]);
+            settle(probe);
+            const double ms = msSince(start);
+            rows[p] = window->ListBox1()->RowCount();
+            if (round > 0) times[p].push_back(ms);
+            // Back to the first page, so that each timed switch changes what is shown.
+            window->ActivateToolbarItem(QStringLiteral("ToolbarItemSecure"));
+            settle(probe);
+        }
+    }
+    const char* names[] = {"Privacy", "Informations"};
+    for (int p = 0; p < 2; ++p) {
+        const double ms = median(times[p]);
+        const double worst = *std::max_element(times[p].begin(), times[p].end());
+        std::printf("| page switch to %s (%d rows listed) | same sandbox | %.2f ms (slowest %.2f ms) | one frame: "
+                    "16.67 ms | %.2f frame | < 1 frame | %s |\n",
+                    names[p], rows[p], ms, worst, ms / 16.667, ms < 16.667 ? "yes" : "NO");
+    }
+    return 0;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: vantirel_bench generate <folder> | ops <folder> <reps> | startup | switch <reps>\n");
+    return 64;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) return usage();
+    const std::string mode = argv[1];
+    if (mode == "generate" && argc == 3) return runGenerate(QString::fromLocal8Bit(argv[2]));
+
+    // As main() sets it up, so that start-up does the same work.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QApplication application(argc, argv);
+    if (mode == "ops" && argc == 4) return runOps(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    if (mode == "startup" && argc == 2) return runStartUp();
+    if (mode == "switch" && argc == 3) return runSwitch(std::atoi(argv[2]));
+    return usage();
+}

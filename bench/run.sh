@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Benchmarks: builds the Release programs into build-bench, generates the inputs in a temporary
+# folder and prints one Markdown table of ratios, each measured side by side in this run.
+# Usage: bash bench/run.sh [repetitions]   (default 15; every figure is a median)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+REPS=${1:-15}
+
+echo "Building (Release, build-bench)..." >&2
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVANTIREL_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-bench -j"$(nproc)" --target vantirel_bench minimal_window >/dev/null
+BENCH=$PWD/build-bench/bench/vantirel_bench
+MINIMAL=$PWD/build-bench/bench/minimal_window
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+echo "Generating the inputs in $WORK..." >&2
+"$BENCH" generate "$WORK"
+
+mkdir -m 700 "$WORK/runtime"
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/runtime"
+# The `defaults` stand-in answers the version and setting reads of the start-up.
+export PATH="$WORK/bin:$PATH"
+APP_ENV=(env HOME="$WORK/app/home" VANTIREL_ROOT="$WORK/app/root")
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Wall time in milliseconds of one run of the command, from before its start to its exit.
+wall_ms() {
+    local start=$EPOCHREALTIME
+    "$@" >/dev/null
+    local end=$EPOCHREALTIME
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", (e - s) * 1000 }'
+}
+
+# Peak resident memory in KiB of one run of the command.
+peak_kib() {
+    /usr/bin/time -v -o "$WORK/time.txt" "$@" >/dev/null
+    awk -F': ' '/Maximum resident set size/ { print $2 }' "$WORK/time.txt"
+}
+
+echo "File operations against grep and du..." >&2
+OPS=$(env HOME="$WORK/big/home" VANTIREL_ROOT="$WORK/big/root" "$BENCH" ops "$WORK" "$REPS")
+
+echo "Start-up and memory against a minimal Qt program..." >&2
+: >"$WORK/app.ms"; : >"$WORK/min.ms"; : >"$WORK/app.kib"; : >"$WORK/min.kib"
+# Round 0 only warms the caches; the two programs alternate within each round.
+for round in $(seq 0 "$REPS"); do
+    app_ms=$(wall_ms "${APP_ENV[@]}" "$BENCH" startup)
+    min_ms=$(wall_ms "${APP_ENV[@]}" "$MINIMAL")
+    app_kib=$(peak_kib "${APP_ENV[@]}" "$BENCH" startup)
+    min_kib=$(peak_kib "${APP_ENV[@]}" "$MINIMAL")
+    if [ "$round" -gt 0 ]; then
+        echo "$app_ms" >>"$WORK/app.ms"; echo "$min_ms" >>"$WORK/min.ms"
+        echo "$app_kib" >>"$WORK/app.kib"; echo "$min_kib" >>"$WORK/min.kib"
+    fi
+done
+APP_MS=$(median <"$WORK/app.ms"); MIN_MS=$(median <"$WORK/min.ms")
+APP_KIB=$(median <"$WORK/app.kib"); MIN_KIB=$(median <"$WORK/min.kib")
+
+echo "Page switches..." >&2
+SWITCH=$("${APP_ENV[@]}" "$BENCH" switch "$REPS")
+
+row() {  # what input ours reference ratio target met
+    printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$@"
+}
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "yes" : "NO" }'; }
+
+STARTUP_RATIO=$(awk -v a="$APP_MS" -v m="$MIN_MS" 'BEGIN { printf "%.2f", a / m }')
+MEMORY_RATIO=$(awk -v a="$APP_KIB" -v m="$MIN_KIB" 'BEGIN { printf "%.2f", a / m }')
+SANDBOX="3,000-line prefs.js, 3 profile stores, 2,000 cache entries"
+
+echo
+echo "Medians of $REPS repetitions, $(nproc) cores, $(date -u +%Y-%m-%d)."
+echo
+row "what" "input" "Vantirel" "compared with" "ratio" "target" "met"
+row "---" "---" "---" "---" "---" "---" "---"
+echo "$OPS"
+row "start-up to the Security page listed" "$SANDBOX" "$(printf '%.1f ms' "$APP_MS")" \
+    "$(printf 'minimal Qt window: %.1f ms' "$MIN_MS")" "${STARTUP_RATIO}×" "≤ 1.5×" "$(verdict "$STARTUP_RATIO" 1.5)"
+echo "$SWITCH"
+row "peak memory (maximum RSS)" "$SANDBOX" "$(awk -v k="$APP_KIB" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
+    "$(awk -v k="$MIN_KIB" 'BEGIN { printf "minimal Qt window: %.1f MiB", k / 1024 }')" "${MEMORY_RATIO}×" "≤ 1.3×" \
+    "$(verdict "$MEMORY_RATIO" 1.3)"
