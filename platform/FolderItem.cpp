@@ -60,13 +60,29 @@ void FolderItem::remove() const {
     if (!file.remove()) throw FileError(file.errorString());
 }
 
+static void openForReading(QFile& file, const QString& path) {
+    if (QFileInfo(path).isDir()) throw FileError(path + QStringLiteral(" est un dossier"));
+    if (!file.open(QIODevice::ReadOnly)) throw FileError(file.errorString());
+}
+
 QByteArray FolderItem::readBytes() const {
     QFile file(path_);
-    if (QFileInfo(path_).isDir()) throw FileError(path_ + QStringLiteral(" est un dossier"));
-    if (!file.open(QIODevice::ReadOnly)) throw FileError(file.errorString());
+    openForReading(file, path_);
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) throw FileError(file.errorString());
     return data;
+}
+
+void FolderItem::readBlocks(const std::function<void(QByteArrayView)>& consume, qsizetype blockSize) const {
+    QFile file(path_);
+    openForReading(file, path_);
+    QByteArray block(qMax<qsizetype>(blockSize, 1), Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = file.read(block.data(), block.size());
+        if (read < 0 || file.error() != QFileDevice::NoError) throw FileError(file.errorString());
+        if (read == 0) return;
+        consume(QByteArrayView(block.constData(), read));
+    }
 }
 
 QString FolderItem::readText() const { return QString::fromUtf8(readBytes()); }

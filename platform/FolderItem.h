@@ -1,6 +1,8 @@
 #pragma once
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace platform {
@@ -42,6 +44,9 @@ public:
     // Whole-file text I/O as UTF-8; each throws FileError.
     QByteArray readBytes() const;
     QString readText() const;
+    // The file's bytes in blocks of at most `blockSize`, each handed to `consume` as it is read, so
+    // that a large file never sits in memory whole; throws FileError as readBytes does.
+    void readBlocks(const std::function<void(QByteArrayView)>& consume, qsizetype blockSize = 32 * 1024) const;
     void writeText(const QString& text) const;   // creates or truncates
     void appendText(const QString& text) const;  // file must exist
 

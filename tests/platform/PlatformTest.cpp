@@ -64,6 +64,44 @@ TEST(FolderItem, ChildExistsNameLengthAndText) {
     EXPECT_EQ(folder.children().size(), 1);
 }
 
+TEST(FolderItem, BlocksMakeUpTheFileAndFailAsAWholeRead) {
+    QTemporaryDir dir;
+    FolderItem file(dir.path() + QStringLiteral("/big"));
+    QByteArray bytes;
+    for (int i = 0; i < 100000; ++i) bytes += char('a' + i % 26);
+    QFile out(file.nativePath());
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    for (qsizetype blockSize : {1, 999, 32 * 1024, 1 << 20}) {
+        QByteArray read;
+        qsizetype largest = 0;
+        file.readBlocks([&](QByteArrayView block) {
+            read += block;
+            largest = qMax(largest, block.size());
+        }, blockSize);
+        EXPECT_EQ(read, bytes);
+        EXPECT_LE(largest, blockSize);
+    }
+    const auto message = [](const FolderItem& item, bool blocks) {
+        try {
+            if (blocks)
+                item.readBlocks([](QByteArrayView) {});
+            else
+                item.readBytes();
+        } catch (const FileError& e) {
+            return e.message();
+        }
+        return QStringLiteral("no error");
+    };
+    QDir().mkpath(dir.path() + QStringLiteral("/folder"));
+    for (const QString& name : {QStringLiteral("missing"), QStringLiteral("folder")}) {
+        const FolderItem item(dir.path() + QLatin1Char('/') + name);
+        EXPECT_EQ(message(item, true), message(item, false));
+        EXPECT_NE(message(item, true), QStringLiteral("no error"));
+    }
+}
+
 TEST(FolderItem, FollowsALinkToAFolder) {
     QTemporaryDir dir;
     QDir().mkpath(dir.path() + QStringLiteral("/real"));
