@@ -59,14 +59,15 @@ QString Decode(const QString& inner) {
     out.reserve(n);
     qsizetype i = 0;
     while (i < n) {
-        const QChar c = inner[i];
-        if (c != QLatin1Char('\\') || i + 1 == n) {
-            out.append(c);
-            ++i;
-            continue;
+        // The text up to the next escape is copied at once; a lone trailing backslash stays.
+        const qsizetype escape = inner.indexOf(QLatin1Char('\\'), i);
+        if (escape < 0 || escape + 1 == n) {
+            out.append(QStringView(inner).sliced(i));
+            break;
         }
-        const QChar e = inner[i + 1];
-        i += 2;
+        out.append(QStringView(inner).sliced(i, escape - i));
+        const QChar e = inner[escape + 1];
+        i = escape + 2;
         switch (e.unicode()) {
         case 'n': out.append(QLatin1Char('\n')); break;
         case 'r': out.append(QLatin1Char('\r')); break;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -18,6 +19,20 @@ std::optional<std::pair<QString, QString>> ParseLine(QStringView line);
 // replaces an earlier one.
 void ReadInto(TextMap& map, const QByteArray& content);
 
+// The same reading for a content that arrives in blocks of any size: the map gets what ReadInto
+// gives for all the blocks put together once finish() has run. Only a small piece of the
+// content is held at a time.
+class Reader {
+public:
+    explicit Reader(TextMap& map) : map_(map) {}
+    void feed(QByteArrayView block);
+    void finish();
+
+private:
+    TextMap& map_;
+    QByteArray pending_;  // read, not yet parsed
+};
+
 // Numeric text in the one form the application keeps numbers in: plain decimal, no exponent,
 // integral values as plain digits (1.0 -> 1), others in the shortest form that reads back as
 // the same double. Other text, and a number a double cannot hold, comes back unchanged.
@@ -26,6 +41,28 @@ QString NormalisedNumber(const QString& text);
 // The typed value of a preference in a prefs.js content, the name matched literally and
 // ignoring letter case; nullopt when no line sets it.
 OptionalPrefValue FindPreference(const QString& content, const QString& name);
+
+// FindPreference for a UTF-8 content that arrives in blocks, keeping and decoding only the content
+// from the first place the name can be set on. finish() answers as FindPreference on the whole
+// decoded content does, unless needsWholeContent() tells that this content needs that slower
+// way (a name outside ASCII, or a character that case folding may turn into an ASCII letter).
+class PreferenceSearch {
+public:
+    explicit PreferenceSearch(const QString& name);
+    bool needsWholeContent() const { return wholeContent_; }
+    void feed(QByteArrayView block);
+    OptionalPrefValue finish() const;
+
+private:
+    void search(QByteArrayView bytes);
+
+    QString name_;
+    QByteArray needle_;      // user_pref("<name>", with A-Z lowered
+    bool wholeContent_ = false;
+    bool found_ = false;
+    QByteArray kept_;        // the content from the first possible call on, once found
+    QByteArray scanned_;     // while searching: the end of what was searched, then the new block
+};
 
 // The typed value of a key in a file written like prefs.js, read the looser way of the
 // configuration look-up; nullopt when no line sets it.

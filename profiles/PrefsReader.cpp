@@ -21,9 +21,16 @@ TextMap Window1::LoadPrefsIntoDictionary() {
         return prefs;
     }
     try {
-        PrefsJs::ReadInto(prefs, file.readBytes());
+        // Lines of prefs.js take some 70 bytes: with room for a key per 100 bytes the map starts
+        // at the size it ends with for a usual file instead of growing to it step by step.
+        prefs.reserve(file.length() / 100);
+        PrefsJs::Reader reader(prefs);
+        file.readBlocks([&reader](QByteArrayView block) { reader.feed(block); });
+        reader.finish();
     } catch (const platform::FileError& e) {
         platform::log().write(kReadError + e.message());
+        // A file that cannot be read to its end gives no preferences, not some of them.
+        prefs.clear();
     }
     return prefs;
 }
@@ -40,15 +47,17 @@ OptionalPrefValue Window1::GetFirefoxPreference(const QString& name) {
                               file.nativePath());
         return std::nullopt;
     }
-    QString content;
     try {
-        content = file.readText();
+        // Read block by block; only a content that needs it is read again whole.
+        PrefsJs::PreferenceSearch search(name);
+        if (!search.needsWholeContent()) file.readBlocks([&search](QByteArrayView block) { search.feed(block); });
+        if (!search.needsWholeContent()) return search.finish();
+        return PrefsJs::FindPreference(file.readText(), name);
     } catch (const platform::FileError& e) {
         // Answered like a preference that is not there; the log keeps the cause.
         platform::log().write(kReadError + e.message());
         return std::nullopt;
     }
-    return PrefsJs::FindPreference(content, name);
 }
 
 PrefValue Window1::ReadFirefoxConfigJS(const QString& fileName, const QString& key) {

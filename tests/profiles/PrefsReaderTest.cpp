@@ -301,3 +301,23 @@ TEST_F(PrefsReader, ConfigLookUpErrorsAreTexts) {
     EXPECT_EQ(text(window.ReadFirefoxConfigJS(QStringLiteral("user.js"), QStringLiteral("a.b"))),
               QStringLiteral("text:Erreur : Impossible de lire user.js"));
 }
+
+TEST_F(PrefsReader, LookUpOfAFileWithFoldingLettersReadsItWhole) {
+    // A Kelvin sign before the call: the look-up falls back to reading the whole file.
+    useProfile("user_pref(\"x\", \"\xE2\x84\xAA\");\nuser_pref(\"browser.startup.page\", 3);\n");
+    EXPECT_EQ(describe(window.GetFirefoxPreference(QStringLiteral("BROWSER.startup.page"))), QStringLiteral("int:3"));
+    EXPECT_EQ(describe(window.GetFirefoxPreference(str("\xC3\xA9t\xC3\xA9"))), QStringLiteral("none"));
+    EXPECT_TRUE(sandbox.log->lines.isEmpty());
+}
+
+TEST_F(PrefsReader, LoadOfALargeFileMatchesTheWholeContentReading) {
+    QByteArray content = "\xEF\xBB\xBF// Mozilla User Preferences\n";
+    for (int i = 0; i < 20000; ++i)
+        content += "user_pref(\"pref." + QByteArray::number(i) + "\", \"" + QByteArray(i % 50, 'v') + "\");\n";
+    useProfile(content);
+    TextMap whole;
+    PrefsJs::ReadInto(whole, content);
+    const TextMap loaded = window.LoadPrefsIntoDictionary();
+    EXPECT_EQ(loaded.keys(), whole.keys());
+    EXPECT_EQ(loaded.value(QStringLiteral("pref.19999")), QString(19999 % 50, u'v'));
+}
