@@ -138,7 +138,8 @@ void readPiece(TextMap& map, QByteArrayView piece) {
     while (start < n) {
         qsizetype end = all.indexOf(QLatin1Char('\n'), start);
         if (end < 0) end = n;
-        if (auto entry = ParseLine(all.mid(start, end - start))) map.insert(entry->first, entry->second);
+        if (auto entry = ParseLine(all.mid(start, end - start)))
+            map.insert(std::move(entry->first), std::move(entry->second));
         start = end + 1;
     }
 }
@@ -155,17 +156,33 @@ void ReadInto(TextMap& map, const QByteArray& content) {
 }
 
 void Reader::feed(QByteArrayView block) {
-    pending_.append(block);
-    qsizetype start = 0;
-    while (pending_.size() - start > kPieceBytes) {
-        const QByteArrayView rest = QByteArrayView(pending_).sliced(start);
-        const qsizetype length = pieceLength(rest, kPieceBytes);
-        // Without a later byte, where the piece may end is not known yet.
-        if (length == rest.size()) break;
-        readPiece(map_, rest.first(length));
-        start += length;
+    // Pieces are cut from the block itself; only the start of one whose end is not known yet is
+    // copied and kept for the next block.
+    if (!pending_.isEmpty()) {
+        // The kept start ends where the block's first allowed cut is, or in a line feed of its own.
+        qsizetype end = -1;
+        if (pending_.endsWith('\n') && !block.isEmpty() && uchar(block.front()) != 0xEF) end = 0;
+        for (qsizetype lineFeed = block.indexOf('\n'); end < 0 && lineFeed >= 0 && lineFeed + 1 < block.size();
+             lineFeed = block.indexOf('\n', lineFeed + 1)) {
+            if (uchar(block[lineFeed + 1]) != 0xEF) end = lineFeed + 1;
+        }
+        if (end < 0) {
+            pending_.append(block);
+            return;
+        }
+        pending_.append(block.first(end));
+        readPiece(map_, pending_);
+        pending_.clear();
+        block = block.sliced(end);
     }
-    pending_.remove(0, start);
+    while (block.size() > kPieceBytes) {
+        const qsizetype length = pieceLength(block, kPieceBytes);
+        // Without a later byte, where the piece may end is not known yet.
+        if (length == block.size()) break;
+        readPiece(map_, block.first(length));
+        block = block.sliced(length);
+    }
+    pending_.append(block);
 }
 
 void Reader::finish() {

@@ -12,16 +12,16 @@ public:
         auto it = index_.constFind(fold(key));
         return it == index_.constEnd() ? fallback : entries_[*it].second;
     }
-    void insert(const QString& key, const QString& value) {
+    void insert(QString key, QString value) {
         // One hash look-up: a new key shows as a grown index.
         const qsizetype before = index_.size();
         qsizetype& slot = index_[fold(key)];
         if (index_.size() == before) {
-            entries_[slot].second = value;
+            entries_[slot].second = std::move(value);
             return;
         }
         slot = entries_.size();
-        entries_.append({key, value});
+        entries_.append({std::move(key), std::move(value)});
     }
     qsizetype size() const { return index_.size(); }
     // Room for that many keys, so that a large load does not grow the map step by step.
