@@ -18,6 +18,8 @@
 #include <functional>
 #include <spawn.h>
 #include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -36,6 +38,13 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Minor page faults of this process so far: memory the kernel had to map in.
+long pageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 double median(std::vector<double> values) {
@@ -104,6 +113,7 @@ ProcessRun runProcess(const std::vector<std::string>& argv) {
 // does for ours.
 struct Comparison {
     std::vector<double> ours, base, more;
+    std::vector<double> faults;  // page faults of each of our calls
     int passes = 1;
     std::string baseLabel, moreLabel;  // the inputs of the two runs
 };
@@ -115,9 +125,22 @@ void printRow(const char* what, const std::string& input, const char* reference,
     const double more = median(c.more);
     const double work = std::max((more - base) / c.passes, 0.001);
     const double ratio = ours / work;
-    std::printf("| %s | %s | %.2f ms | %s: %.2f ms (%s %.1f ms, %s %.1f ms) | %.2f× | ≤ %.1f× | %s |\n", what,
-                input.c_str(), ours, reference, work, c.baseLabel.c_str(), base, c.moreLabel.c_str(), more, ratio,
-                target, ratio <= target ? "yes" : "NO");
+    std::printf("| %s | %s | %.2f ms (%.0f page faults) | %s: %.2f ms (%s %.1f ms, %s %.1f ms) | %.2f× | ≤ %.1f× | %s |\n",
+                what, input.c_str(), ours, median(c.faults), reference, work, c.baseLabel.c_str(), base,
+                c.moreLabel.c_str(), more, ratio, target, ratio <= target ? "yes" : "NO");
+}
+
+// What one page fault costs this machine: fresh anonymous memory touched page by page.
+double microsecondsPerPageFault() {
+    constexpr std::size_t kBytes = 32u << 20;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    void* memory = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) fail("mmap");
+    const Clock::time_point start = Clock::now();
+    for (std::size_t at = 0; at < kBytes; at += std::size_t(page)) static_cast<volatile char*>(memory)[at] = 1;
+    const double ms = msSince(start);
+    ::munmap(memory, kBytes);
+    return ms * 1000 / double(kBytes / std::size_t(page));
 }
 
 int runGenerate(const QString& folder) {
@@ -178,22 +201,27 @@ int runOps(const QString& folder, int reps) {
     disk.baseLabel = "empty folder";
     disk.moreLabel = "cache";
     qsizetype loaded = 0;
+    // Times one call of ours and counts the page faults it took.
+    const auto timed = [](auto&& call, double& ms, double& faults) {
+        const long faultsBefore = pageFaults();
+        const Clock::time_point start = Clock::now();
+        auto result = call();
+        ms = msSince(start);
+        faults = double(pageFaults() - faultsBefore);
+        return result;
+    };
     for (int round = 0; round <= reps; ++round) {
-        Clock::time_point start = Clock::now();
-        const TextMap map = window.LoadPrefsIntoDictionary();
-        const double loadMs = msSince(start);
+        double loadMs = 0, loadFaults = 0, lookupMs = 0, lookupFaults = 0, diskMs = 0, diskFaults = 0;
+        const TextMap map = timed([&window] { return window.LoadPrefsIntoDictionary(); }, loadMs, loadFaults);
         const ProcessRun grepCount = runProcess(withFile(countArgs, 1));
         const ProcessRun grepCountMore = runProcess(withFile(countArgs, 1 + kPasses));
 
-        start = Clock::now();
-        const OptionalPrefValue value = window.GetFirefoxPreference(name);
-        const double lookupMs = msSince(start);
+        const OptionalPrefValue value =
+            timed([&window, &name] { return window.GetFirefoxPreference(name); }, lookupMs, lookupFaults);
         const ProcessRun grepFirst = runProcess(withFile(firstArgs, 1));
         const ProcessRun grepFirstMore = runProcess(withFile(firstArgs, 1 + kPasses));
 
-        start = Clock::now();
-        const QVariantMap measured = window.ObtenirInfosCacheFirefox();
-        const double diskMs = msSince(start);
+        const QVariantMap measured = timed([&window] { return window.ObtenirInfosCacheFirefox(); }, diskMs, diskFaults);
         const ProcessRun duEmpty = runProcess({"du", "-s", "--apparent-size", emptyFolder});
         const ProcessRun du = runProcess({"du", "-s", "--apparent-size", cache});
 
@@ -205,12 +233,15 @@ int runOps(const QString& folder, int reps) {
             fail("the cache measure did not count 100,000 entries");
         if (round == 0) continue;
         load.ours.push_back(loadMs);
+        load.faults.push_back(loadFaults);
         load.base.push_back(grepCount.ms);
         load.more.push_back(grepCountMore.ms);
         lookup.ours.push_back(lookupMs);
+        lookup.faults.push_back(lookupFaults);
         lookup.base.push_back(grepFirst.ms);
         lookup.more.push_back(grepFirstMore.ms);
         disk.ours.push_back(diskMs);
+        disk.faults.push_back(diskFaults);
         disk.base.push_back(duEmpty.ms);
         disk.more.push_back(du.ms);
     }
@@ -221,6 +252,8 @@ int runOps(const QString& folder, int reps) {
     printRow("GetFirefoxPreference, name near the end", prefsInput + ", line " + std::to_string(lines - 9),
              "`grep -F -m1`", lookup, 3);
     printRow("ObtenirInfosCacheFirefox", "cache2/entries, 100,000 files", "`du -s --apparent-size`", disk, 1.3);
+    std::printf("A page fault costs this machine %.1f µs (32 MiB of fresh memory touched page by page).\n",
+                microsecondsPerPageFault());
     return 0;
 }
 

@@ -16,6 +16,8 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 echo "Generating the inputs in $WORK..." >&2
 "$BENCH" generate "$WORK"
+# Written back now, so that the kernel's flushing does not run during the measurements.
+sync
 
 mkdir -m 700 "$WORK/runtime"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/runtime"
@@ -75,10 +77,12 @@ echo "Medians of $REPS repetitions, $(nproc) cores, $(date -u +%Y-%m-%d)."
 echo
 row "what" "input" "Vantirel" "compared with" "ratio" "target" "met"
 row "---" "---" "---" "---" "---" "---" "---"
-echo "$OPS"
+grep '^|' <<<"$OPS"
 row "start-up to the Security page listed" "$SANDBOX" "$(printf '%.1f ms' "$APP_MS")" \
     "$(printf 'minimal Qt window: %.1f ms' "$MIN_MS")" "${STARTUP_RATIO}×" "≤ 1.5×" "$(verdict "$STARTUP_RATIO" 1.5)"
 echo "$SWITCH"
 row "peak memory (maximum RSS)" "$SANDBOX" "$(awk -v k="$APP_KIB" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
     "$(awk -v k="$MIN_KIB" 'BEGIN { printf "minimal Qt window: %.1f MiB", k / 1024 }')" "${MEMORY_RATIO}×" "≤ 1.3×" \
     "$(verdict "$MEMORY_RATIO" 1.3)"
+echo
+grep -v '^|' <<<"$OPS"
