@@ -86,6 +86,8 @@ void FolderItem::writeText(const QString& text) const {
     writeWithMode(path_, text, QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
+void FolderItem::createText(const QString& text) const { writeWithMode(path_, text, QIODevice::NewOnly); }
+
 void FolderItem::appendText(const QString& text) const {
     writeWithMode(path_, text, QIODevice::WriteOnly | QIODevice::Append);
 }
