@@ -3,13 +3,20 @@
 // every item under the sandbox's home and root so that a test can tell what an operation
 // created, changed or removed.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "profiles/WindowFixture.h"
 
@@ -42,7 +49,7 @@ inline Snapshot TakeSnapshot(const QStringList& roots) {
                 item.kind = QStringLiteral("file");
                 item.size = info.size();
                 QFile file(path);
-                QCryptographicHash hash(QCryptographicHash::Sha256);
+                QCryptographicHash hash(QCryptographicHash::Md5);
                 if (file.open(QIODevice::ReadOnly) && hash.addData(&file)) item.digest = hash.result();
             } else {
                 item.kind = QStringLiteral("other");
@@ -80,6 +87,43 @@ inline qint64 Timed(const std::function<void()>& operation) {
     operation();
     return timer.elapsed();
 }
+
+// A named pipe where a file is expected. An operation that opened it would wait for the other
+// end for ever; should one do so, the pipe's other ends are opened once `patience` has passed,
+// so that the test fails on its time instead of hanging. Nothing waits when no operation opens it.
+class Pipe {
+public:
+    Pipe(const QString& path, qint64 patienceMs) : path_(QFile::encodeName(path)) {
+        EXPECT_EQ(::mkfifo(path_.constData(), 0644), 0) << path.toStdString();
+        releaser_ = std::thread([this, patienceMs] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (ended_.wait_for(lock, std::chrono::milliseconds(patienceMs), [this] { return end_; })) return;
+            // A reader that stays open lets a waiting writer go on; a writer that comes and goes
+            // lets a waiting reader go on to the end of the file.
+            const int reader = ::open(path_.constData(), O_RDONLY | O_NONBLOCK);
+            do {
+                const int writer = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) ::close(writer);
+            } while (!ended_.wait_for(lock, std::chrono::milliseconds(50), [this] { return end_; }));
+            if (reader >= 0) ::close(reader);
+        });
+    }
+    ~Pipe() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            end_ = true;
+        }
+        ended_.notify_all();
+        releaser_.join();
+    }
+
+private:
+    QByteArray path_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool end_ = false;
+    std::thread releaser_;
+};
 
 class HostileInput : public WindowTest {
 protected:

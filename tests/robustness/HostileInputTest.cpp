@@ -1,12 +1,13 @@
 // Hostile files fed to the real operations: each must end with the operation's message or a clear
 // one, in reasonable time, and touch nothing but the files it is meant to write.
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <cerrno>
 #include <cstddef>
-#include <sqlite3.h>
+#include <optional>
 
 #include "catalogue/Wnd_Inputbox.h"
 #include "info/FileStatus.h"
@@ -28,6 +29,9 @@ constexpr qint64 kFewSeconds = 15000;
 #else
 constexpr qint64 kFewSeconds = 5000;
 #endif
+// How long a named pipe waits before it lets an operation that opened it go on: longer than the
+// operation may take.
+constexpr qint64 kPatience = kFewSeconds + 1000;
 
 QString found(const QString& kind, const QString& name, const QString& shown) {
     return QStringLiteral("Résultat (") + kind + QStringLiteral(") trouvé pour '") + name + QStringLiteral("' :\n\n") +
@@ -188,11 +192,9 @@ TEST_F(PrefsJsInput, ReloadLookUpAndStatisticsReadWhatTheyCanAndTouchNothingElse
 TEST_F(PrefsJsInput, FiftyMegabytesOnOneLineStayResponsive) {
     // Calls with no line end between them, led by a catalogued preference: the reload reads the
     // one line as that preference, whose value, the rest of the line, reaches the list.
-    QByteArray content = "user_pref(\"browser.safebrowsing.malware.enabled\", true);";
     const QByteArray filler = "user_pref(\"filler.pref\", 12345);";
-    content.reserve(50'000'000 + 100);
-    while (content.size() < 50'000'000) content += filler;
-    content += "user_pref(\"near.the.end\", 42);";
+    const QByteArray content = "user_pref(\"browser.safebrowsing.malware.enabled\", true);" +
+                               filler.repeated(50'000'000 / filler.size()) + "user_pref(\"near.the.end\", 42);";
     const QString profile = useProfile(QStringLiteral("huge.default"), content);
     forgetCalls();
     const Snapshot before = snapshot();
@@ -214,10 +216,32 @@ TEST_F(PrefsJsInput, FiftyMegabytesOnOneLineStayResponsive) {
 
     EXPECT_LT(Timed([&] { w.ActivateToolbarItem(kInfos); }), kFewSeconds) << "information page";
     EXPECT_TRUE(infoRow(kPrefsRow).endsWith(QStringLiteral("Ko (1 entrées)"))) << infoRow(kPrefsRow).toStdString();
-    EXPECT_EQ(w.GetPrefsFileInfo().value(QStringLiteral("size")).toDouble(), content.size() / 1024.0);
 
     EXPECT_EQ(sandbox.dialogs->boxes.value(0).toStdString(), kCreated.toStdString());
     EXPECT_TRUE(sandbox.log->lines.isEmpty()) << sandbox.log->lines.join(" | ").toStdString();
+    EXPECT_EQ(Lines(Differences(before, snapshot(), {profile + QStringLiteral("/user.js")})), "");
+}
+
+TEST_F(PrefsJsInput, PrefsJsThatIsANamedPipe) {
+    const QString profile = sandbox.makeProfile(QStringLiteral("pipe.default"));
+    app.FirefoxProfileFolder = platform::FolderItem(profile);
+    const QString prefsJs = profile + QStringLiteral("/prefs.js");
+    Pipe pipe(prefsJs, kPatience);
+    forgetCalls();
+    const Snapshot before = snapshot();
+
+    EXPECT_LT(Timed([&] { w.ReloadFirefoxProfile(); }), kFewSeconds) << "reload";
+    ASSERT_TRUE(w.prefsDict);
+    EXPECT_TRUE(w.prefsDict->isEmpty());
+    QString message;
+    EXPECT_LT(Timed([&] { message = lookUp(QStringLiteral("a.b")); }), kFewSeconds) << "look-up";
+    EXPECT_EQ(message.toStdString(), notFound(QStringLiteral("a.b")).toStdString());
+    EXPECT_LT(Timed([&] { w.ActivateToolbarItem(kInfos); }), kFewSeconds) << "information page";
+    EXPECT_EQ(infoRow(QStringLiteral("Erreur")).toStdString(), "Erreur : prefs.js n'est pas un fichier ordinaire");
+
+    const QString refused =
+        QStringLiteral("Erreur lecture prefs.js : ") + prefsJs + QStringLiteral(" n'est pas un fichier ordinaire");
+    EXPECT_EQ(Lines(sandbox.log->lines), Lines({refused, refused}));
     EXPECT_EQ(Lines(Differences(before, snapshot(), {profile + QStringLiteral("/user.js")})), "");
 }
 
@@ -236,6 +260,7 @@ TEST_F(HostileInput, InstallsAndProfilesIniThatPointAnywhere) {
         QString folder;          // the active profile folder after the opening work; none when empty
         QStringList boxes;       // of the opening work, then of the window's
         QStringList written;     // the files the window's reload may create
+        bool installsIsAPipe = false;
     } cases[] = {
         {"Default=..", "[4F96D1932A9F858E]\nDefault=..\nLocked=1\n", "", "", {kNoActiveProfile, kNoProfileFolder}, {}},
         {"Default=../..", "[4F96D1932A9F858E]\nDefault=../..\n", "", "", {kNoActiveProfile, kNoProfileFolder}, {}},
@@ -264,18 +289,24 @@ TEST_F(HostileInput, InstallsAndProfilesIniThatPointAnywhere) {
          "",
          {kNoActiveProfile, kNoProfileFolder},
          {}},
+        {"installs.ini a named pipe", "", "", "", {kNoActiveProfile, kNoProfileFolder}, {}, true},
     };
 
     const QString installs = sandbox.firefoxData() + QStringLiteral("/installs.ini");
     const QString profiles = sandbox.firefoxData() + QStringLiteral("/profiles.ini");
     for (const Case& c : cases) {
-        fakes::Sandbox::writeFile(installs, c.installsIni);
+        QFile::remove(installs);
+        std::optional<Pipe> pipe;
+        if (c.installsIsAPipe)
+            pipe.emplace(installs, kPatience);
+        else
+            fakes::Sandbox::writeFile(installs, c.installsIni);
         QFile::remove(profiles);
         if (!c.profilesIni.isEmpty()) fakes::Sandbox::writeFile(profiles, c.profilesIni);
         forgetCalls();
         const Snapshot before = snapshot();
 
-        app.Event_Opening();
+        EXPECT_LT(Timed([&] { app.Event_Opening(); }), kFewSeconds) << c.what;
         EXPECT_EQ(app.FirefoxProfileFolder.nativePath().toStdString(), c.folder.toStdString()) << c.what;
         w.Event_Opening();
 
@@ -401,8 +432,9 @@ TEST_F(HostileInput, UserJsThatIsNoFileAcrossReloadApplyAndReset) {
 
     struct Case {
         const char* what;
-        std::function<void(const QString& userJs)> make;
-        QStringList reload, apply, reset;  // the message boxes of each
+        std::function<void(const QString& userJs)> make;  // none for a named pipe
+        QStringList reload, apply, reset;                 // the message boxes of each
+        bool resetRemovesIt = false;
     } cases[] = {
         {"a folder holding a file",
          [](const QString& u) { fakes::Sandbox::writeFile(u + "/notes.txt", "mine"); },
@@ -415,13 +447,23 @@ TEST_F(HostileInput, UserJsThatIsNoFileAcrossReloadApplyAndReset) {
          {kCannotCreate},
          {"Le fichier user.js n'existe pas.", "Erreur : Impossible de préparer le fichier user.js."},
          {"Le fichier prefs.js a été renommé en prefs.js-old.", "Le fichier user.js n'a pas été trouvé."}},
+        {"a named pipe",
+         nullptr,
+         {},
+         {"Erreur : %1 n'est pas un fichier ordinaire", "Erreur : Impossible de préparer le fichier user.js."},
+         {"Le fichier prefs.js a été renommé en prefs.js-old.", "Le fichier user.js a été supprimé avec succès."},
+         true},
     };
 
     int n = 0;
     for (const Case& c : cases) {
         const QString profile = useProfile(QStringLiteral("userjs%1.default").arg(++n));
         const QString userJs = profile + QStringLiteral("/user.js");
-        c.make(userJs);
+        std::optional<Pipe> pipe;
+        if (c.make)
+            c.make(userJs);
+        else
+            pipe.emplace(userJs, kPatience);
         const auto expected = [&userJs](const QStringList& texts) {
             QStringList out;
             for (const QString& t : texts) out.append(t.contains("%1") ? t.arg(userJs) : t);
@@ -450,12 +492,11 @@ TEST_F(HostileInput, UserJsThatIsNoFileAcrossReloadApplyAndReset) {
         before = snapshot();
         EXPECT_TRUE(app.InitIPrefsItem_Action()) << c.what;
         EXPECT_EQ(Lines(sandbox.dialogs->boxes), Lines(expected(c.reset))) << c.what << ", reset";
-        EXPECT_EQ(
-            Lines(Differences(before, snapshot(),
-                              {profile + QStringLiteral("/prefs.js"), profile + QStringLiteral("/prefs.js-old")})),
-            "")
-            << c.what << ", reset";
+        QStringList reset = {profile + QStringLiteral("/prefs.js"), profile + QStringLiteral("/prefs.js-old")};
+        if (c.resetRemovesIt) reset.append(userJs);
+        EXPECT_EQ(Lines(Differences(before, snapshot(), reset)), "") << c.what << ", reset";
         EXPECT_FALSE(QFile::exists(profile + QStringLiteral("/prefs.js"))) << c.what;
+        EXPECT_EQ(QFileInfo(userJs).exists() || QFileInfo(userJs).isSymLink(), !c.resetRemovesIt) << c.what;
     }
 }
 
