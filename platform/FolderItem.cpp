@@ -60,9 +60,17 @@ void FolderItem::remove() const {
     if (!file.remove()) throw FileError(file.errorString());
 }
 
+// Refuses a folder, and anything else that is not a plain file: opening a pipe waits for a
+// writer or a reader that may never come.
+static void requirePlainFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) throw FileError(path + QStringLiteral(" est un dossier"));
+    if (info.exists() && !info.isFile()) throw FileError(path + QStringLiteral(" n'est pas un fichier ordinaire"));
+}
+
 QByteArray FolderItem::readBytes() const {
     QFile file(path_);
-    if (QFileInfo(path_).isDir()) throw FileError(path_ + QStringLiteral(" est un dossier"));
+    requirePlainFile(path_);
     if (!file.open(QIODevice::ReadOnly)) throw FileError(file.errorString());
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) throw FileError(file.errorString());
@@ -72,7 +80,7 @@ QByteArray FolderItem::readBytes() const {
 QString FolderItem::readText() const { return QString::fromUtf8(readBytes()); }
 
 static void writeWithMode(const QString& path, const QString& text, QIODevice::OpenMode mode) {
-    if (QFileInfo(path).isDir()) throw FileError(path + QStringLiteral(" est un dossier"));
+    requirePlainFile(path);
     QFile file(path);
     if (!file.open(mode)) throw FileError(file.errorString());
     const QByteArray bytes = text.toUtf8();
@@ -85,6 +93,8 @@ static void writeWithMode(const QString& path, const QString& text, QIODevice::O
 void FolderItem::writeText(const QString& text) const {
     writeWithMode(path_, text, QIODevice::WriteOnly | QIODevice::Truncate);
 }
+
+void FolderItem::createText(const QString& text) const { writeWithMode(path_, text, QIODevice::NewOnly); }
 
 void FolderItem::appendText(const QString& text) const {
     writeWithMode(path_, text, QIODevice::WriteOnly | QIODevice::Append);

@@ -43,6 +43,9 @@ public:
     QByteArray readBytes() const;
     QString readText() const;
     void writeText(const QString& text) const;   // creates or truncates
+    // Creates a new file; fails when anything is at the path already, even a link to nothing,
+    // so that the file is never made wherever such a link points.
+    void createText(const QString& text) const;
     void appendText(const QString& text) const;  // file must exist
 
     // True when a name taken from a file names exactly one child: not empty, ".", ".." nor a path.

@@ -15,7 +15,7 @@ namespace PrefsJs {
 std::optional<std::pair<QString, QString>> ParseLine(QStringView line);
 
 // Every "user_pref(" line of a prefs.js content, UTF-8, into the map; a later line for a name
-// replaces an earlier one.
+// replaces an earlier one. Lines end at LF or CR.
 void ReadInto(TextMap& map, const QByteArray& content);
 
 // Numeric text in the one form the application keeps numbers in: plain decimal, no exponent,
