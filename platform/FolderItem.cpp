@@ -60,8 +60,16 @@ void FolderItem::remove() const {
     if (!file.remove()) throw FileError(file.errorString());
 }
 
+// Refuses a folder, and anything else that is not a plain file: opening a pipe waits for a
+// writer or a reader that may never come.
+static void requirePlainFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) throw FileError(path + QStringLiteral(" est un dossier"));
+    if (info.exists() && !info.isFile()) throw FileError(path + QStringLiteral(" n'est pas un fichier ordinaire"));
+}
+
 static void openForReading(QFile& file, const QString& path) {
-    if (QFileInfo(path).isDir()) throw FileError(path + QStringLiteral(" est un dossier"));
+    requirePlainFile(path);
     if (!file.open(QIODevice::ReadOnly)) throw FileError(file.errorString());
 }
 
@@ -88,7 +96,7 @@ void FolderItem::readBlocks(const std::function<void(QByteArrayView)>& consume, 
 QString FolderItem::readText() const { return QString::fromUtf8(readBytes()); }
 
 static void writeWithMode(const QString& path, const QString& text, QIODevice::OpenMode mode) {
-    if (QFileInfo(path).isDir()) throw FileError(path + QStringLiteral(" est un dossier"));
+    requirePlainFile(path);
     QFile file(path);
     if (!file.open(mode)) throw FileError(file.errorString());
     const QByteArray bytes = text.toUtf8();
@@ -101,6 +109,8 @@ static void writeWithMode(const QString& path, const QString& text, QIODevice::O
 void FolderItem::writeText(const QString& text) const {
     writeWithMode(path_, text, QIODevice::WriteOnly | QIODevice::Truncate);
 }
+
+void FolderItem::createText(const QString& text) const { writeWithMode(path_, text, QIODevice::NewOnly); }
 
 void FolderItem::appendText(const QString& text) const {
     writeWithMode(path_, text, QIODevice::WriteOnly | QIODevice::Append);

@@ -48,6 +48,9 @@ public:
     // that a large file never sits in memory whole; throws FileError as readBytes does.
     void readBlocks(const std::function<void(QByteArrayView)>& consume, qsizetype blockSize = 32 * 1024) const;
     void writeText(const QString& text) const;   // creates or truncates
+    // Creates a new file; fails when anything is at the path already, even a link to nothing,
+    // so that the file is never made wherever such a link points.
+    void createText(const QString& text) const;
     void appendText(const QString& text) const;  // file must exist
 
     // True when a name taken from a file names exactly one child: not empty, ".", ".." nor a path.

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "profiles/JsString.h"
@@ -134,10 +135,20 @@ void readPiece(TextMap& map, QByteArrayView piece) {
     const QString text = QString::fromUtf8(piece);
     const QStringView all(text);
     const qsizetype n = all.size();
+    // A line ends at LF or CR, as the prefs.js statistics count them: a file with CR-only line
+    // ends is read line by line too, not as one line. Each search resumes where it stopped.
+    qsizetype lf = -1;
+    qsizetype cr = -1;
+    const auto nextEnd = [&all, n](QChar c, qsizetype& at, qsizetype from) {
+        if (at < from) {
+            at = all.indexOf(c, from);
+            if (at < 0) at = n;
+        }
+        return at;
+    };
     qsizetype start = 0;
     while (start < n) {
-        qsizetype end = all.indexOf(QLatin1Char('\n'), start);
-        if (end < 0) end = n;
+        const qsizetype end = std::min(nextEnd(QLatin1Char('\n'), lf, start), nextEnd(QLatin1Char('\r'), cr, start));
         if (auto entry = ParseLine(all.mid(start, end - start)))
             map.insert(std::move(entry->first), std::move(entry->second));
         start = end + 1;

@@ -16,7 +16,7 @@ namespace PrefsJs {
 std::optional<std::pair<QString, QString>> ParseLine(QStringView line);
 
 // Every "user_pref(" line of a prefs.js content, UTF-8, into the map; a later line for a name
-// replaces an earlier one.
+// replaces an earlier one. Lines end at LF or CR.
 void ReadInto(TextMap& map, const QByteArray& content);
 
 // The same reading for a content that arrives in blocks of any size: the map gets what ReadInto

@@ -10,7 +10,7 @@ bool EnsureUserJs(Window1& window, App& app) {
     const platform::FolderItem userJs = app.FirefoxProfileFolder.child(QStringLiteral("user.js"));
     if (userJs.exists()) return true;
     try {
-        userJs.writeText(window.GetUserJSHeader() + QLatin1Char('\n'));
+        userJs.createText(window.GetUserJSHeader() + QLatin1Char('\n'));
         platform::dialogs().messageBox(
             QStringLiteral("Le fichier 'user.js' a été créé dans votre dossier de profil Firefox."));
         return true;

@@ -1,11 +1,26 @@
 #include "profiles/Sqlite.h"
 
+#include <QFile>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace Sqlite {
 
+namespace {
+// How a store is named to SQLite. A reader of a write-ahead-log database creates the log and its
+// index beside the store when they are not there, and cannot remove them: files of Firefox's
+// that would stay behind. Without a log, the store file holds every committed row, so it is read
+// as it stands; with one (Firefox has the store open), the reader joins Firefox's own files.
+QByteArray StoreUri(const QString& path) {
+    const bool inUse = QFile::exists(path + QStringLiteral("-wal")) || QFile::exists(path + QStringLiteral("-journal"));
+    return QByteArrayLiteral("file:") + QUrl::toPercentEncoding(path, "/") +
+           (inUse ? QByteArray() : QByteArrayLiteral("?immutable=1"));
+}
+}  // namespace
+
 Database::Database(const QString& path) {
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    const int rc =
+        sqlite3_open_v2(StoreUri(path).constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db_ ? lastMessage() : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db_);

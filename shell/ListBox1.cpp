@@ -22,7 +22,17 @@ public:
         QStyledItemDelegate::paint(painter, option, index);
     }
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // A cell shows a line's worth of text at most, but the style lays out the whole text
+        // before it elides it: a value of megabytes would hold the window for tens of seconds.
+        if (option->text.size() > kMaxShownCharacters) option->text.truncate(kMaxShownCharacters);
+    }
+
 private:
+    static constexpr qsizetype kMaxShownCharacters = 1000;
+
     ListBox1* list_;
 };
 

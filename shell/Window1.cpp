@@ -86,12 +86,8 @@ void Window1::CreateControls0() {
     list_ = new ::ListBox1(content);
     list_->setObjectName(QStringLiteral("ListBox1"));
     list_->setGeometry(20, 20, 790, 539);
-    list_->SetColumnCount(3);
-    list_->SetColumnWidths(QStringLiteral("70%, 15%, 15%"));
-    list_->SetHeaderAt(0, QStringLiteral("Intitulé"));
-    list_->SetHeaderAt(1, QStringLiteral("Valeur par défaut"));
-    list_->SetHeaderAt(2, QStringLiteral("Valeur actuelle"));
-    list_->SetColumnsResizable(true);
+    // The design header is the category header the page switch sets again on every page.
+    ListBoxHeader();
     list_->setAttribute(Qt::WA_MacShowFocusRect, false);
     connect(list_, &::ListBox1::CellAction, this, &Window1::ListBox1_CellAction);
     list_->paintCellBackground = [this](CellSurface& s, int row, int column) {

@@ -2,7 +2,7 @@
 # Installs the Debian packages needed to build, test and run Vantirel here.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config procps clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3 libgtest-dev
   xvfb xauth x11-utils xdotool imagemagick

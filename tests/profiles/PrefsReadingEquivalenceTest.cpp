@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "profiles/PrefsJs.h"
@@ -22,11 +23,12 @@ QStringList entries(const TextMap& map) {
     return out;
 }
 
-// The plain way: one decoding of the whole content, then line by line.
+// The plain way: one decoding of the whole content, then line by line, a line ending at LF or CR.
 TextMap readWhole(const QByteArray& content) {
     TextMap map;
     const QString text = QString::fromUtf8(content);
-    for (const QStringView line : QStringView(text).split(u'\n')) {
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+    for (const QStringView line : QStringView(text).split(lineEnd)) {
         if (auto entry = PrefsJs::ParseLine(line)) map.insert(entry->first, entry->second);
     }
     return map;
@@ -49,6 +51,7 @@ QByteArray trickyContent(int lines) {
         "\xEF\xBB\xBFuser_pref(\"after.bom.%1\", true);\n",
         "user_pref(\"broken.%1\", \"\xE2\x84\");\n\xE2\x84\n",
         "user_pref(\"crlf.%1\", \"v\");\r\n",
+        "user_pref(\"cr.%1\", 1);\ruser_pref(\"cr.second.%1\", 2);\r",
         "u\xC5\xBF" "er_pref(\"long.s.%1\", FALSE);\n",
         "user_pref(\"Kelvin.\xE2\x84\xAA.%1\", \"x\");\n",
         "user_pref(\"ESCAPED.%1\", \"a\\\"b\\\\c\\u00e9\");\n",
