@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 REPS=${1:-15}
+bash tools/install-deps.sh  # GNU time among them, for the peak memory
 
 echo "Building (Release, build-bench)..." >&2
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVANTIREL_BENCH=ON -DBUILD_TESTING=OFF >/dev/null

@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev sqlite3 libgtest-dev
   xvfb xauth x11-utils xdotool imagemagick
   fonts-dejavu-core fonts-noto-color-emoji
+  time
 )
 missing=()
 for p in "${packages[@]}"; do
