@@ -1,5 +1,9 @@
 #include "platform/HostServices.h"
 
+#ifdef Q_OS_MACOS
+#include "platform/mac/MacServices.h"
+#endif
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -195,10 +199,18 @@ QString HostHttpClient::get(const QString& url, int timeoutSeconds) {
 std::unique_ptr<Services> makeHostServices() {
     auto s = std::make_unique<Services>();
     s->commands = std::make_unique<HostCommandRunner>();
+#ifdef Q_OS_MACOS
+    s->appleEvents = std::make_unique<MacAppleEvents>();
+#else
     s->appleEvents = std::make_unique<HostAppleEvents>();
+#endif
     s->log = std::make_unique<HostSystemLog>();
     s->dialogs = std::make_unique<HostDialogs>();
+#ifdef Q_OS_MACOS
+    s->desktop = std::make_unique<MacDesktop>();
+#else
     s->desktop = std::make_unique<HostDesktop>();
+#endif
     s->http = std::make_unique<HostHttpClient>();
     return s;
 }

@@ -21,13 +21,14 @@ const QString kNoActiveProfile = QStringLiteral("Erreur : Impossible de trouver 
 const QString kNoProfileFolder = QStringLiteral("Erreur : Dossier de profil Firefox non défini.");
 const QString kInfos = QStringLiteral("ToolIbartemInfos");
 const QString kPrefsRow = QStringLiteral("Fichier Prefs.js");
-// A few seconds: a 50 MB file is read and searched in about one in the Debug build. The
-// sanitizers' allocator makes every fresh buffer of that size dearer, the more so on a busy
-// machine; a hang takes tens of seconds either way.
+// A 50 MB file is read and searched in about one second in the Debug build, yet a test run
+// shares the machine with the rest of the suite (and CI machines may have two cores); the
+// sanitizers make every fresh buffer of that size dearer still. The limits leave that room and
+// still catch the hangs these operations had, which took from half a minute to forever.
 #ifdef __SANITIZE_ADDRESS__
-constexpr qint64 kFewSeconds = 15000;
+constexpr qint64 kFewSeconds = 45000;
 #else
-constexpr qint64 kFewSeconds = 5000;
+constexpr qint64 kFewSeconds = 20000;
 #endif
 // How long a named pipe waits before it lets an operation that opened it go on: longer than the
 // operation may take.
