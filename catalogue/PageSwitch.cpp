@@ -1,4 +1,5 @@
 #include "catalogue/Rows.h"
+#include "profiles/UserJsFormat.h"
 #include "shell/Window1.h"
 
 namespace {
@@ -25,20 +26,6 @@ const Page kPages[] = {
     {kInfosItem, QStringLiteral("LoadInformationOptions"), &Window1::LoadInformationOptions},
 };
 
-struct Section {
-    QString name;
-    Loader loader;
-};
-
-// The toggle lists a category again from its section name alone.
-const Section kSections[] = {
-    {QStringLiteral("Security & Protection"), &Window1::LoadSecurityOptions},
-    {QStringLiteral("Privacy & Anonymity"), &Window1::LoadPrivacyOptions},
-    {QStringLiteral("Zen"), &Window1::LoadZenOptions},
-    {QStringLiteral("Network & Connectivity"), &Window1::LoadNetworkOptions},
-    {QStringLiteral("System & customization"), &Window1::LoadParamSystemOptions},
-    {QStringLiteral("Optimization & Performance"), &Window1::LoadPerformanceOptions},
-};
 
 bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -87,10 +74,12 @@ void Window1::ListBoxHeader() {
 void Window1::cb_ShowModifiedOnly_ValueChanged() {
     ListBox1()->RemoveAllRows();
     const QString section = Window1::Instance()->CurrentSection;
-    for (const Section& s : kSections) {
-        if (!sameText(section, s.name)) continue;
+    // The six category pages come first in the page table, in the order of the section names.
+    const QStringList& sections = UserJs::SectionNames();
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (!sameText(section, sections[i])) continue;
         ListBoxHeader();
-        (this->*s.loader)();
+        (this->*kPages[i].loader)();
         break;
     }
     FilterListBoxByModifiedPrefs();

@@ -5,10 +5,7 @@
 namespace PendingLine {
 
 bool IsBare(const QString& value) {
-    if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-        value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return true;
-    return IsNumericText(value) && !value.contains(QLatin1Char('.'));
+    return IsBooleanText(value) || (IsNumericText(value) && !value.contains(QLatin1Char('.')));
 }
 
 QString Make(const QString& name, const QString& value, const QString& section) {

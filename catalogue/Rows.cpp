@@ -1,5 +1,7 @@
 #include "catalogue/Rows.h"
 
+#include "profiles/PrefValue.h"
+
 #include "shell/ListBox1.h"
 #include "shell/Window1.h"
 
@@ -22,10 +24,6 @@ bool changedIn(const QString& name, const TextMap& prefsDict, const TextMap& ini
 }
 }  // namespace
 
-bool IsBooleanWord(const QString& value) {
-    return sameText(value, QStringLiteral("true")) || sameText(value, QStringLiteral("false"));
-}
-
 RowView Build(const QString& label, const QStringList& names, const QStringList& defaults,
               const TextMap& prefsDict, TextMap& initialStates) {
     QStringList currents;
@@ -40,7 +38,7 @@ RowView Build(const QString& label, const QStringList& names, const QStringList&
     view.label = changed ? ChangeMark + label : label;
     view.defaultValue = defaults.value(0);
     view.current = currents.value(0);
-    view.checkBox = IsBooleanWord(view.current);
+    view.checkBox = IsBooleanText(view.current);
     view.ticked = sameText(view.current, QStringLiteral("true"));
     return view;
 }

@@ -14,9 +14,6 @@ namespace CatalogueRows {
 // Put in front of the label of a row whose preferences changed since they were first shown.
 inline const QString ChangeMark = QStringLiteral("\u2022 ");
 
-// "true" or "false" in any letter case: such a value is shown in a check box.
-bool IsBooleanWord(const QString& value);
-
 // What one catalogue row shows in the list.
 struct RowView {
     QString label;  // with the change mark when the row counts as changed

@@ -5,7 +5,7 @@
 
 #include "platform/Platform.h"
 #include "shell/Window1.h"
-#include "shell/WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 namespace {
 void setFixedColours(QWidget* widget, QPalette::ColorRole background, const QColor& backgroundColour,
@@ -46,7 +46,7 @@ void Wnd_Inputbox::Layout() {
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(600, 100);
-    CentreOnMainScreen(this);
+    platform::CentreOnScreen(this);
 }
 
 void Wnd_Inputbox::CreateControls() { CreateControls0(); }
@@ -82,8 +82,7 @@ QString Wnd_Inputbox::ResultMessage(const QString& name, const PrefValue& value)
     const QString text = textForm(value);
     QString heading;
     QString shown = text;
-    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-        text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+    if (IsBooleanText(text)) {
         heading = QStringLiteral("Résultat (Booléen) trouvé pour '");
     } else if (IsNumericText(text)) {
         heading = QStringLiteral("Résultat (Entier) trouvé pour '");

@@ -1,3 +1,4 @@
+#include "profiles/ActiveProfile.h"
 #include <exception>
 
 #include "info/Gatherers.h"
@@ -7,8 +8,7 @@
 
 QVariantMap Window1::ObtenirInfosCacheFirefox() {
     try {
-        const App* app = App::Instance();
-        return info::MeasureDiskCache(app ? app->FirefoxProfileFolder : platform::FolderItem(), platform::homePath());
+        return info::MeasureDiskCache(ActiveProfileFolder(), platform::homePath());
     } catch (const std::exception& e) {
         QVariantMap result;
         result.insert(QStringLiteral("erreur"),

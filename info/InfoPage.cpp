@@ -1,3 +1,4 @@
+#include "profiles/ActiveProfile.h"
 #include <exception>
 
 #include "info/FileStatus.h"
@@ -43,8 +44,7 @@ void Window1::InfosListBoxHeader() {
 
 void Window1::LoadInformationOptions() {
     ::ListBox1* list = ListBox1();
-    const App* app = App::Instance();
-    const platform::FolderItem profile = app ? app->FirefoxProfileFolder : platform::FolderItem();
+    const platform::FolderItem profile = ActiveProfileFolder();
 
     list->AddRow({QStringLiteral("Version de Firefox"), FirefoxVersion});
     list->AddRow({QStringLiteral("Profil en cours d'utilisation"),

@@ -1,3 +1,4 @@
+#include "profiles/ActiveProfile.h"
 #include <exception>
 
 #include "info/Gatherers.h"
@@ -6,8 +7,7 @@
 
 QVariantMap Window1::GetPrefsFileInfo() {
     try {
-        const App* app = App::Instance();
-        return info::MeasurePrefsFile(app ? app->FirefoxProfileFolder : platform::FolderItem());
+        return info::MeasurePrefsFile(ActiveProfileFolder());
     } catch (const std::exception& e) {
         QVariantMap result;
         result.insert(QStringLiteral("error"), QStringLiteral("Erreur : ") + QString::fromLocal8Bit(e.what()));

@@ -1,4 +1,5 @@
 #include "platform/HostServices.h"
+#include "platform/WindowPlacement.h"
 
 #ifdef Q_OS_MACOS
 #include "platform/mac/MacServices.h"
@@ -141,12 +142,7 @@ void HostDesktop::setDockBadge(const QString&) {}
 void HostDesktop::setWindowsMenu(QMenu*) {}
 
 void HostDesktop::centerWindow(QWidget* window) {
-    if (!window) return;
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
+    if (window) CentreOnScreen(window, window->screen());
 }
 
 QString HostDesktop::mainBundleIdentifier() { return {}; }

@@ -1,3 +1,4 @@
+#include "profiles/ActiveProfile.h"
 #include "platform/Platform.h"
 #include "profiles/UserJsWriter.h"
 #include "shell/App.h"
@@ -28,11 +29,9 @@ void Window1::Btn_Apply_Pressed() {
         return;
     }
 
-    const App* app = App::Instance();
     const QAction* debug = DebugItem();
     const UserJsWriter::Result result =
-        UserJsWriter::AppendToUserJs(app ? app->FirefoxProfileFolder : platform::FolderItem(), modifiedPrefs,
-                                     debug && debug->isChecked());
+        UserJsWriter::AppendToUserJs(ActiveProfileFolder(), modifiedPrefs, debug && debug->isChecked());
     if (result.outcome == UserJsWriter::Outcome::Refused) return;
     if (result.outcome == UserJsWriter::Outcome::Written) {
         modifiedPrefs.clear();

@@ -1,16 +1,6 @@
 #include "profiles/PendingLine.h"
-#include "profiles/PrefValue.h"
 
 namespace PendingLine {
-
-namespace {
-// The values the store writes without quotes.
-bool LooksBare(const QString& value) {
-    return value.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
-           value.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0 ||
-           (IsNumericText(value) && !value.contains(QLatin1Char('.')));
-}
-}  // namespace
 
 std::optional<Parsed> Parse(const QString& line) {
     const QString opening = QStringLiteral("user_pref('");
@@ -43,7 +33,7 @@ std::optional<Parsed> Parse(const QString& line) {
     if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) {
         parsed.value = value.mid(1, value.size() - 2);
         parsed.bare = false;
-    } else if (LooksBare(value)) {
+    } else if (IsBare(value)) {
         parsed.value = value;
         parsed.bare = true;
     } else {

@@ -18,6 +18,11 @@ bool IsNumericText(const QString& text) {
     return i == n;
 }
 
+bool IsBooleanText(QStringView text) {
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+           text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+}
+
 QString PrefValueToText(const PrefValue& value) {
     if (const bool* b = std::get_if<bool>(&value)) return *b ? QStringLiteral("true") : QStringLiteral("false");
     if (const QString* s = std::get_if<QString>(&value)) return *s;

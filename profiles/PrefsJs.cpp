@@ -36,10 +36,6 @@ bool equalsIgnoringCase(QStringView text, QLatin1String word) {
     return true;
 }
 
-bool isBoolText(QStringView text) {
-    return equalsIgnoringCase(text, QLatin1String("true")) || equalsIgnoringCase(text, QLatin1String("false"));
-}
-
 bool startsWithCall(QStringView line) {
     return line.size() >= kCall.size() && equalsIgnoringCase(line.first(kCall.size()), kCall);
 }
@@ -104,7 +100,7 @@ std::optional<std::pair<QString, QString>> ParseLine(QStringView rawLine) {
         text = QStringLiteral("true");  // the usual spellings need no string of their own
     else if (value == u"false")
         text = QStringLiteral("false");
-    else if (isBoolText(value))
+    else if (IsBooleanText(value))
         text = value.toString();
     else
         text = NormalisedNumber(value.toString());
@@ -214,7 +210,7 @@ OptionalPrefValue FindPreference(const QString& content, const QString& name) {
     const QRegularExpressionMatch match = callPattern(name, true).match(content);
     if (!match.hasMatch()) return std::nullopt;
     const QString value = match.captured(1).trimmed();
-    if (isBoolText(value)) return value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    if (IsBooleanText(value)) return value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     if (isQuoted(value)) return JsString::Decode(between(value).toString());
     bool ok = false;
     if (value.contains(QLatin1Char('.'))) {
@@ -310,7 +306,7 @@ OptionalPrefValue FindConfigValue(const QString& content, const QString& key) {
     const QRegularExpressionMatch match = callPattern(key, false).match(content);
     if (!match.hasMatch()) return std::nullopt;
     const QString captured = match.captured(1);
-    if (isBoolText(captured)) return captured.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    if (IsBooleanText(captured)) return captured.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     if (IsNumericText(captured)) {
         bool ok = false;
         if (const qint64 integer = captured.toLongLong(&ok); ok) return integer;

@@ -1,3 +1,4 @@
+#include "profiles/ActiveProfile.h"
 #include <QMenu>
 #include <QSet>
 
@@ -28,10 +29,10 @@ void ForEachStore(const QStringList& ids, Work work) {
 }
 
 bool EndsInActiveFolder(const QString& path) {
-    const App* app = App::Instance();
-    if (!app || app->FirefoxProfileFolder.isNull()) return false;
+    const platform::FolderItem profile = ActiveProfileFolder();
+    if (profile.isNull()) return false;
     const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    return last.compare(app->FirefoxProfileFolder.name(), Qt::CaseInsensitive) == 0;
+    return last.compare(profile.name(), Qt::CaseInsensitive) == 0;
 }
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "profiles/ActiveProfile.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "profiles/UserJsFormat.h"
@@ -83,7 +84,7 @@ void Window1::GetFirefoxVersion() {
 }
 
 QString Window1::GetFirefoxProfileFilePath() {
-    const App* app = App::Instance();
-    if (app && app->FirefoxProfileFolder.exists()) return app->FirefoxProfileFolder.nativePath();
+    const platform::FolderItem profile = ActiveProfileFolder();
+    if (profile.exists()) return profile.nativePath();
     return QStringLiteral("Erreur : Dossier de profil Firefox introuvable");
 }

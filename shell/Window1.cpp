@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "platform/WindowPlacement.h"
 #include "shell/MainMenuBar.h"
 
 namespace {
@@ -107,11 +108,7 @@ void Window1::CreateControls0() {
     adjustSize();
     setFixedSize(sizeHint());
     // Centred on the main screen when it opens.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    platform::CentreOnScreen(this);
 }
 
 QAction* Window1::DebugItem() const { return MainMenuBar::Instance()->Item(QStringLiteral("DebugItem")); }

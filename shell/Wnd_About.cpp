@@ -7,7 +7,7 @@
 #include "platform/Platform.h"
 #include "shell/App.h"
 #include "shell/Images.h"
-#include "shell/WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 namespace {
 QPointer<Wnd_About>& sharedAbout() {
@@ -43,7 +43,7 @@ void Wnd_About::Layout() {
     setWindowTitle(QString());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(290, 245);
-    CentreOnMainScreen(this);
+    platform::CentreOnScreen(this);
 }
 
 void Wnd_About::CreateControls() { CreateControls0(); }
