@@ -79,7 +79,9 @@ void Window1::cb_ShowModifiedOnly_ValueChanged() {
     for (qsizetype i = 0; i < sections.size(); ++i) {
         if (!sameText(section, sections[i])) continue;
         ListBoxHeader();
-        (this->*kPages[i].loader)();
+        // Taken out first: GCC's bounds check misreads a subscript inside a member-pointer call.
+        const Loader loader = kPages[i].loader;
+        (this->*loader)();
         break;
     }
     FilterListBoxByModifiedPrefs();
