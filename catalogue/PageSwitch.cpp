@@ -59,6 +59,7 @@ void Window1::ActivateToolbarItem(const QString& itemName) {
     }
 
     if (!sameText(itemName, kInfosItem)) FilterListBoxByModifiedPrefs();
+    ListBox1()->SettleLayout();
 }
 
 void Window1::ListBoxHeader() {

@@ -1,5 +1,6 @@
 #include "shell/ListBox1.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -80,6 +81,12 @@ void ListBox1::RemoveAllRows() {
     Guard g(updating_);
     setRowCount(0);
     lastAdded_ = -1;
+}
+
+void ListBox1::SettleLayout() {
+    executeDelayedItemsLayout();
+    // Qt applies a scroll bar's new range through a queued call to the list.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void ListBox1::AddRow(const QStringList& texts) {

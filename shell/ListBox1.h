@@ -32,6 +32,9 @@ public:
     explicit ListBox1(QWidget* parent = nullptr);
 
     void RemoveAllRows();
+    // Lays the rows out and shows or hides the scroll bar now rather than at the next paint,
+    // where a scroll bar appearing would relayout and repaint the whole window a second time.
+    void SettleLayout();
     void AddRow(const QStringList& texts);
     int LastAddedRowIndex() const { return lastAdded_; }
     int RowCount() const { return rowCount(); }
