@@ -25,25 +25,47 @@
 #include <QWidget>
 
 #include <csignal>
+#include <optional>
 #include <syslog.h>
 
 namespace platform {
 
-CommandResult HostCommandRunner::run(const QString& commandLine) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine});
-    CommandResult result;
-    if (!process.waitForStarted(-1)) {
-        result.exitCode = 127;
-        return result;
+namespace {
+class BackgroundCommand : public PendingCommand {
+public:
+    explicit BackgroundCommand(const QString& commandLine) {
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.setStandardInputFile(QProcess::nullDevice());
+        process_.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine});
     }
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    result.output = QString::fromUtf8(process.readAllStandardOutput());
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 128;
-    return result;
+
+    CommandResult result() override {
+        if (result_) return *result_;
+        result_.emplace();
+        // Asked of the state, not of waitForStarted(): a command that has already ended has
+        // started all the same.
+        if (process_.state() == QProcess::Starting) process_.waitForStarted(-1);
+        if (process_.error() == QProcess::FailedToStart) {
+            result_->exitCode = 127;
+            return *result_;
+        }
+        process_.closeWriteChannel();
+        process_.waitForFinished(-1);
+        result_->output = QString::fromUtf8(process_.readAllStandardOutput());
+        result_->exitCode = process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : 128;
+        return *result_;
+    }
+
+private:
+    QProcess process_;
+    std::optional<CommandResult> result_;
+};
+}  // namespace
+
+CommandResult HostCommandRunner::run(const QString& commandLine) { return BackgroundCommand(commandLine).result(); }
+
+std::unique_ptr<PendingCommand> HostCommandRunner::start(const QString& commandLine) {
+    return std::make_unique<BackgroundCommand>(commandLine);
 }
 
 bool HostCommandRunner::startDetached(const QString& commandLine) {

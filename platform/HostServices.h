@@ -9,6 +9,7 @@ namespace platform {
 class HostCommandRunner : public CommandRunner {
 public:
     CommandResult run(const QString& commandLine) override;
+    std::unique_ptr<PendingCommand> start(const QString& commandLine) override;
     bool startDetached(const QString& commandLine) override;
 };
 

@@ -20,6 +20,21 @@ bool hasServices() { return static_cast<bool>(slot()); }
 
 void install(std::unique_ptr<Services> s) { slot() = std::move(s); }
 
+namespace {
+class FinishedCommand : public PendingCommand {
+public:
+    explicit FinishedCommand(CommandResult result) : result_(std::move(result)) {}
+    CommandResult result() override { return result_; }
+
+private:
+    CommandResult result_;
+};
+}  // namespace
+
+std::unique_ptr<PendingCommand> CommandRunner::start(const QString& commandLine) {
+    return std::make_unique<FinishedCommand>(run(commandLine));
+}
+
 QString shellQuote(const QString& value) {
     if (value.isEmpty()) return QStringLiteral("''");
     bool plain = true;

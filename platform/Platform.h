@@ -16,11 +16,22 @@ struct CommandResult {
     QString output;  // standard output as text
 };
 
+// A command line started without waiting for it.
+class PendingCommand {
+public:
+    virtual ~PendingCommand() = default;
+    // Waits for the command's end the first time; the same result afterwards.
+    virtual CommandResult result() = 0;
+};
+
 class CommandRunner {
 public:
     virtual ~CommandRunner() = default;
     // Runs one command line through /bin/sh -c and waits for it to end.
     virtual CommandResult run(const QString& commandLine) = 0;
+    // Starts one command line through /bin/sh -c, so that other work runs while it does. Unless
+    // a runner starts it in the background, the command runs to its end here.
+    virtual std::unique_ptr<PendingCommand> start(const QString& commandLine);
     // Starts one command line through /bin/sh -c without waiting for it.
     virtual bool startDetached(const QString& commandLine) = 0;
 };

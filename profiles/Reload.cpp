@@ -68,11 +68,17 @@ void Window1::ReloadFirefoxProfile() {
     ActivateToolbarItem(QStringLiteral("ToolbarItemSecure"));
 }
 
+QString Window1::FirefoxVersionCommandLine() {
+    return QStringLiteral("defaults read ") +
+           platform::shellQuote(platform::applicationsPath() + QStringLiteral("/Firefox.app/Contents/Info")) +
+           QStringLiteral(" CFBundleShortVersionString");
+}
+
 void Window1::GetFirefoxVersion() {
-    const QString command = QStringLiteral("defaults read ") +
-                            platform::shellQuote(platform::applicationsPath() + QStringLiteral("/Firefox.app/Contents/Info")) +
-                            QStringLiteral(" CFBundleShortVersionString");
-    const platform::CommandResult result = platform::commands().run(command);
+    App* app = App::Instance();
+    const std::unique_ptr<platform::PendingCommand> started = app ? app->TakeFirefoxVersionRead() : nullptr;
+    const platform::CommandResult result =
+        started ? started->result() : platform::commands().run(FirefoxVersionCommandLine());
     if (result.exitCode == 0) {
         FirefoxVersion = result.output.trimmed();
         return;

@@ -88,7 +88,16 @@ int App::Run() {
 
 void App::StartUp() {
     Event_Opening();
+    // The opening reload reads Firefox's version once the window is built. When the reload is
+    // bound to get that far without asking anything (a profile and its user.js), the read
+    // starts now and runs while the window is built.
+    if (!Window1::Existing() && !FirefoxProfileFolder.isNull() &&
+        FirefoxProfileFolder.child(QStringLiteral("user.js")).exists()) {
+        versionRead_ = platform::commands().start(Window1::FirefoxVersionCommandLine());
+    }
     Window1::Instance();
+    versionRead_.reset();
+    FinishReadingDebugLinesSetting();
 }
 
 void App::Event_Opening() {
@@ -102,7 +111,7 @@ void App::Event_Opening() {
         CenterWindowItem()->setVisible(false);
         Separator2()->setVisible(false);
     }
-    ReadDebugLinesSetting();
+    StartReadingDebugLinesSetting();
     const QString name = activeProfileName();
     if (!name.isEmpty()) {
         FirefoxProfileFolder = platform::libraryFolder()

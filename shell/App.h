@@ -2,8 +2,10 @@
 #include <QHash>
 #include <QObject>
 #include <functional>
+#include <memory>
 
 #include "platform/FolderItem.h"
+#include "platform/Platform.h"
 
 class MainMenuBar;
 
@@ -50,6 +52,12 @@ public:
     QStringList BoundItemNames() const { return handlers_.keys(); }
     // The check mark of DebugItem from the persisted setting.
     void ReadDebugLinesSetting();
+    // The same in two steps, so that the rest of start-up runs while the setting is read; the
+    // mark is set by the second, which waits for the read.
+    void StartReadingDebugLinesSetting();
+    void FinishReadingDebugLinesSetting();
+    // The version read started for the opening reload, if any; the reload takes it over.
+    std::unique_ptr<platform::PendingCommand> TakeFirefoxVersionRead() { return std::move(versionRead_); }
 
     // ---- Menu commands (each returns whether the command was handled)
     bool _mnuCheckUpdate_Action();
@@ -76,6 +84,8 @@ public:
 private:
     MainMenuBar* menuBar_ = nullptr;
     QHash<QString, std::function<bool()>> handlers_;
+    std::unique_ptr<platform::PendingCommand> debugLinesRead_;
+    std::unique_ptr<platform::PendingCommand> versionRead_;
 };
 
 // The maker's web site (user.js header, About window, update dialog) and update server.

@@ -16,9 +16,21 @@ QString App::GetApplicationBundleID() {
 }
 
 void App::ReadDebugLinesSetting() {
+    StartReadingDebugLinesSetting();
+    FinishReadingDebugLinesSetting();
+}
+
+void App::StartReadingDebugLinesSetting() {
+    FinishReadingDebugLinesSetting();
     const QString line = QStringLiteral("defaults read ") + platform::shellQuote(GetApplicationBundleID()) +
                          QStringLiteral(" DebugLinesEnabled 2>/dev/null || echo 'false'");
-    const platform::CommandResult result = platform::commands().run(line);
+    debugLinesRead_ = platform::commands().start(line);
+}
+
+void App::FinishReadingDebugLinesSetting() {
+    if (!debugLinesRead_) return;
+    const platform::CommandResult result = debugLinesRead_->result();
+    debugLinesRead_.reset();
     bool on = false;
     if (result.exitCode == 0) {
         const QString value = result.output.trimmed();
@@ -28,6 +40,8 @@ void App::ReadDebugLinesSetting() {
 }
 
 bool App::DebugItem_Action() {
+    // A choice made while the setting is still being read applies to what was read.
+    FinishReadingDebugLinesSetting();
     QAction* item = DebugItem();
     if (!item) return true;
     // The menu binding undoes Qt's own flip of a checkable item, so the mark is inverted here.

@@ -53,6 +53,8 @@ public:
     PrefValue ReadFirefoxConfigJS(const QString& fileName, const QString& key);
     void ReloadFirefoxProfile();
     void GetFirefoxVersion();
+    // The command line that reads the installed Firefox's version.
+    static QString FirefoxVersionCommandLine();
     QString GetFirefoxProfileFilePath();
     QString GetUserJSHeader();
     bool CleanUserJS();

@@ -30,6 +30,10 @@ public:
         lines.append(commandLine);
         return HostCommandRunner::run(commandLine);
     }
+    std::unique_ptr<platform::PendingCommand> start(const QString& commandLine) override {
+        lines.append(commandLine);
+        return HostCommandRunner::start(commandLine);
+    }
 };
 
 // Sends the quit event for real (SIGTERM to the sandbox's firefox) and records it.

@@ -1,5 +1,7 @@
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -43,6 +45,50 @@ TEST(HostCommandRunner, ReportsExitCodeAndOutput) {
     r = runner.run(QStringLiteral("false || echo 'false'"));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.output.trimmed(), QStringLiteral("false"));
+}
+
+TEST(HostCommandRunner, StartedCommandGivesWhatARunGives) {
+    platform::HostCommandRunner runner;
+    const char* lines[] = {"echo hello; exit 3", "false || echo 'false'", "printf 'a\\nb'", "kill -9 $$",
+                           "no-such-command-here", "exit 0"};
+    for (const char* line : lines) {
+        const QString command = QString::fromUtf8(line);
+        const platform::CommandResult ran = runner.run(command);
+        const auto started = runner.start(command);
+        const platform::CommandResult first = started->result();
+        EXPECT_EQ(first.exitCode, ran.exitCode) << line;
+        EXPECT_EQ(first.output, ran.output) << line;
+        const platform::CommandResult again = started->result();
+        EXPECT_EQ(again.exitCode, ran.exitCode) << line;
+        EXPECT_EQ(again.output, ran.output) << line;
+    }
+}
+
+TEST(HostCommandRunner, StartReturnsWhileTheCommandRuns) {
+    // The command waits for a file that is made only once start() has returned.
+    QTemporaryDir dir;
+    const QString flag = dir.path() + QStringLiteral("/go");
+    platform::HostCommandRunner runner;
+    const auto started = runner.start(QStringLiteral("i=0; while [ ! -e ") + platform::shellQuote(flag) +
+                                      QStringLiteral(" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; [ -e ") +
+                                      platform::shellQuote(flag) + QStringLiteral(" ] && echo seen"));
+    fakes::Sandbox::writeFile(flag, "");
+    const platform::CommandResult result = started->result();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, QStringLiteral("seen\n"));
+}
+
+TEST(HostCommandRunner, ResultOfACommandThatEndedWhileEventsRan) {
+    platform::HostCommandRunner runner;
+    const auto started = runner.start(QStringLiteral("echo x; exit 4"));
+    // The event loop takes note of the command's end before its result is asked for.
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    const platform::CommandResult result = started->result();
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_EQ(result.output, QStringLiteral("x\n"));
 }
 
 TEST(FolderItem, ChildExistsNameLengthAndText) {

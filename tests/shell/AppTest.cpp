@@ -198,3 +198,128 @@ TEST_F(StartUp, RunEndsWithZeroWhenFirefoxIsMissing) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(sandbox.dialogs->boxes.value(0), kFirefoxMissing);
 }
+
+namespace {
+const QString kDebugRead =
+    QStringLiteral("defaults read fr.torvik.Vantirel DebugLinesEnabled 2>/dev/null || echo 'false'");
+const QString kUserJsCreated = QStringLiteral("Le fichier 'user.js' a été créé dans votre dossier de profil Firefox.");
+}  // namespace
+
+// The opening's two reads, answered by the fakes when they start or only when their result is
+// asked for, as commands still running in the background are.
+class OpeningReads : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        sandbox.installFirefoxApp();
+        const QByteArray prefs = "user_pref(\"signon.rememberSignons\", false);\n";
+        profile = sandbox.makeProfile(QStringLiteral("x.default"), &prefs);
+        fakes::Sandbox::writeFile(installsIni(), "[308046B0AF4A39CB]\nDefault=Profiles/x.default\nLocked=1\n");
+        versionRead = Window1::FirefoxVersionCommandLine();
+        answer(0, QStringLiteral("128.0\n"));
+    }
+    void answer(int versionExit, const QString& versionOutput) {
+        sandbox.commands->answer = [=](const QString& line) {
+            if (line == kDebugRead) return platform::CommandResult{0, QStringLiteral("1\n")};
+            return platform::CommandResult{versionExit, versionOutput};
+        };
+    }
+    // What start-up leaves, for one way of answering.
+    struct Outcome {
+        QStringList lines;
+        QStringList shown;
+        QString version;
+        bool debugMark = false;
+        int rows = 0;
+    };
+    Outcome startUp(bool background) {
+        shelltest::resetShell();
+        sandbox.commands->background = background;
+        sandbox.commands->lines.clear();
+        sandbox.commands->waited.clear();
+        sandbox.dialogs->shown.clear();
+        App app;
+        app.StartUp();
+        Outcome o{sandbox.commands->lines, sandbox.dialogs->shown, QString(), DebugItem()->isChecked(), 0};
+        if (Window1* w = Window1::Existing()) {
+            o.version = w->FirefoxVersion;
+            o.rows = w->ListBox1()->RowCount();
+        }
+        return o;
+    }
+    static void expectSame(const Outcome& a, const Outcome& b, const char* what) {
+        EXPECT_EQ(a.lines, b.lines) << what;
+        EXPECT_EQ(a.shown, b.shown) << what;
+        EXPECT_EQ(a.version, b.version) << what;
+        EXPECT_EQ(a.debugMark, b.debugMark) << what;
+        EXPECT_EQ(a.rows, b.rows) << what;
+    }
+
+    QString profile;
+    QString versionRead;
+};
+
+TEST_F(OpeningReads, RunWhileTheWindowIsBuiltWithTheSameLinesAndResults) {
+    fakes::Sandbox::writeFile(profile + QStringLiteral("/user.js"), "");
+    const Outcome waiting = startUp(false);
+    EXPECT_EQ(waiting.lines, QStringList({kDebugRead, versionRead}));
+    EXPECT_TRUE(waiting.shown.isEmpty());
+    EXPECT_EQ(waiting.version, QStringLiteral("128.0"));
+    EXPECT_TRUE(waiting.debugMark);
+    EXPECT_GT(waiting.rows, 0);
+
+    QList<bool> windowAtStart;
+    QStringList windowStateAtWait;
+    sandbox.commands->onStart = [&](const QString&) { windowAtStart.append(Window1::Existing() != nullptr); };
+    sandbox.commands->onWait = [&](const QString& line) {
+        const Window1* w = Window1::Existing();
+        windowStateAtWait.append(line == kDebugRead && w && w->ListBox1()->RowCount() > 0 ? QStringLiteral("listed")
+                                 : w                                                  ? QStringLiteral("built")
+                                                                                      : QStringLiteral("none"));
+    };
+    const Outcome overlapped = startUp(true);
+    expectSame(overlapped, waiting, "background");
+    // Both started before the window was built; the version is waited for by the reload that
+    // needs it, the setting only once the page is listed.
+    EXPECT_EQ(windowAtStart, QList<bool>({false, false}));
+    EXPECT_EQ(sandbox.commands->waited, QStringList({versionRead, kDebugRead}));
+    EXPECT_EQ(windowStateAtWait, QStringList({QStringLiteral("built"), QStringLiteral("listed")}));
+}
+
+TEST_F(OpeningReads, FailingVersionReadGivesTheSameMessage) {
+    fakes::Sandbox::writeFile(profile + QStringLiteral("/user.js"), "");
+    for (int code : {1, 127}) {
+        answer(code, QString());
+        const Outcome waiting = startUp(false);
+        EXPECT_EQ(waiting.shown, QStringList({QStringLiteral("Erreur de lecture du fichier Info.plist de Firefox.\n"
+                                                             "Vérifiez que Firefox est bien installé dans le dossier "
+                                                             "/Applications.\nCode d'erreur : ") +
+                                              QString::number(code)}));
+        expectSame(startUp(true), waiting, "background");
+    }
+}
+
+TEST_F(OpeningReads, WithoutUserJsTheVersionIsReadOnlyAfterItsCreation) {
+    // The reload may stop or ask before reading the version: the read is not started early.
+    QStringList linesAtBox;
+    sandbox.dialogs->onShow = [&] { linesAtBox = sandbox.commands->lines; };
+    sandbox.commands->background = true;
+    sandbox.commands->lines.clear();
+    App app;
+    app.StartUp();
+    EXPECT_EQ(sandbox.dialogs->shown, QStringList({kUserJsCreated}));
+    EXPECT_EQ(linesAtBox, QStringList({kDebugRead}));
+    EXPECT_EQ(sandbox.commands->lines, QStringList({kDebugRead, versionRead}));
+    ASSERT_NE(Window1::Existing(), nullptr);
+    EXPECT_EQ(Window1::Existing()->FirefoxVersion, QStringLiteral("128.0"));
+}
+
+TEST_F(OpeningReads, WithoutAProfileTheVersionIsNeverRead) {
+    QFile::remove(installsIni());
+    sandbox.commands->background = true;
+    sandbox.commands->lines.clear();
+    App app;
+    app.StartUp();
+    EXPECT_EQ(sandbox.commands->lines, QStringList({kDebugRead}));
+    EXPECT_EQ(sandbox.commands->waited, QStringList({kDebugRead}));
+}

@@ -99,3 +99,23 @@ TEST(DebugSetting, ChoosingTheMenuItemTogglesOnce) {
               (QStringList{QStringLiteral("defaults write fr.torvik.Vantirel DebugLinesEnabled -bool true"),
                            QStringLiteral("defaults write fr.torvik.Vantirel DebugLinesEnabled -bool false")}));
 }
+
+TEST(DebugSetting, ChoiceMadeWhileTheReadIsPendingAppliesToWhatWasRead) {
+    fakes::Sandbox sandbox;
+    App app;
+    sandbox.commands->background = true;
+    sandbox.commands->answer = [](const QString& line) {
+        return platform::CommandResult{0, line == kRead ? QStringLiteral("true\n") : QString()};
+    };
+    setMark(false);
+    app.StartReadingDebugLinesSetting();
+    EXPECT_TRUE(sandbox.commands->waited.isEmpty());
+    app.DebugItem_Action();
+    EXPECT_FALSE(DebugItem()->isChecked());
+    EXPECT_EQ(sandbox.commands->lines,
+              (QStringList{kRead, QStringLiteral("defaults write fr.torvik.Vantirel DebugLinesEnabled -bool false")}));
+    // Nothing is left to apply over the choice.
+    app.FinishReadingDebugLinesSetting();
+    EXPECT_FALSE(DebugItem()->isChecked());
+    EXPECT_EQ(sandbox.commands->waited, QStringList{kRead});
+}

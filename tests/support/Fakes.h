@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "platform/Platform.h"
 
@@ -18,14 +20,45 @@ public:
     QStringList detached;  // command lines started without waiting
     // Answers a command line; by default exit 0 and no output.
     std::function<platform::CommandResult(const QString&)> answer;
+    // When set, a started command is answered only once its result is asked for, as one still
+    // running in the background would be; otherwise it runs to its end when started.
+    bool background = false;
+    QStringList waited;                             // started command lines whose result was asked for
+    std::function<void(const QString&)> onStart;    // runs as a command line is started
+    std::function<void(const QString&)> onWait;     // runs as a started command's result is asked for
     platform::CommandResult run(const QString& commandLine) override {
         lines.append(commandLine);
         return answer ? answer(commandLine) : platform::CommandResult{};
+    }
+    std::unique_ptr<platform::PendingCommand> start(const QString& commandLine) override {
+        if (onStart) onStart(commandLine);
+        if (!background) return CommandRunner::start(commandLine);
+        lines.append(commandLine);
+        return std::make_unique<Pending>(*this, commandLine);
     }
     bool startDetached(const QString& commandLine) override {
         detached.append(commandLine);
         return true;
     }
+
+private:
+    class Pending : public platform::PendingCommand {
+    public:
+        Pending(Commands& owner, const QString& line) : owner_(owner), line_(line) {}
+        platform::CommandResult result() override {
+            if (!result_) {
+                owner_.waited.append(line_);
+                if (owner_.onWait) owner_.onWait(line_);
+                result_ = owner_.answer ? owner_.answer(line_) : platform::CommandResult{};
+            }
+            return *result_;
+        }
+
+    private:
+        Commands& owner_;
+        QString line_;
+        std::optional<platform::CommandResult> result_;
+    };
 };
 
 class AppleEvents : public platform::AppleEvents {
