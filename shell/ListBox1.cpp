@@ -1,6 +1,6 @@
 #include "shell/ListBox1.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -20,7 +20,15 @@ public:
             list_->paintCellBackground(surface, index.row(), index.column());
             painter->restore();
         }
-        QStyledItemDelegate::paint(painter, option, index);
+        // As QStyledItemDelegate::paint, less the display feature: with it the style measures
+        // the whole text only to size the text area, which drawing gives the cell's width
+        // anyway. Shaping a label (its colour emoji above all) is the dearest part of a paint.
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.features &= ~QStyleOptionViewItem::HasDisplay;
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     }
 
 protected:

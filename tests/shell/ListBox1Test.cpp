@@ -1,6 +1,9 @@
+#include <QImage>
+#include <QStyledItemDelegate>
 #include <QTableWidgetItem>
 #include <gtest/gtest.h>
 
+#include "catalogue/Catalogue.h"
 #include "shell/ListBox1.h"
 
 namespace {
@@ -77,4 +80,40 @@ TEST(ListBox, ColumnWidthsFollowThePercentages) {
     list.SetColumnWidths(QStringLiteral("40%, 60%"));
     EXPECT_EQ(list.columnWidth(0), available * 40 / 100);
     EXPECT_EQ(list.columnWidth(1), available * 60 / 100);
+}
+
+// The list draws its cells without the style's measure of the whole text; what it draws must be
+// what the stock delegate draws, for the catalogue's labels (colour emoji among them) whole or
+// elided, check boxes, text fields and the selected row.
+TEST(ListBox, CellsLookAsTheStockDelegateDrawsThem) {
+    QStringList labels;
+    for (const auto* rows : {&Catalogue::SecurityRows(), &Catalogue::PrivacyRows(), &Catalogue::ZenRows(),
+                             &Catalogue::NetworkRows(), &Catalogue::SystemRows(), &Catalogue::PerformanceRows()})
+        for (const CatalogueRow& row : *rows) labels.append(row.label);
+    ASSERT_GT(labels.size(), 100);
+
+    for (const int width : {790, 300}) {
+        for (qsizetype first = 0; first < labels.size(); first += 18) {
+            ListBox1 ours;
+            ListBox1 stock;
+            stock.setItemDelegate(new QStyledItemDelegate(&stock));
+            for (ListBox1* list : {&ours, &stock}) {
+                list->resize(width, 539);
+                list->SetColumnCount(3);
+                list->SetColumnWidths(QStringLiteral("70%, 15%, 15%"));
+                for (qsizetype i = first; i < labels.size() && i < first + 18; ++i) {
+                    list->AddRow({labels[i], QStringLiteral("true"), QStringLiteral("15")});
+                    const int row = list->LastAddedRowIndex();
+                    const bool box = i % 2 == 0;
+                    list->SetCellTypeAt(row, 2, box ? ListBox1::CellType::CheckBox : ListBox1::CellType::TextField);
+                    if (box) list->SetCellCheckBoxValueAt(row, 2, i % 4 == 0);
+                }
+                list->selectRow(1);
+                list->SettleLayout();
+            }
+            const QImage drawn = ours.viewport()->grab().toImage();
+            ASSERT_FALSE(drawn.isNull());
+            EXPECT_EQ(drawn, stock.viewport()->grab().toImage()) << "width " << width << " rows from " << first;
+        }
+    }
 }
