@@ -1,3 +1,6 @@
+#include <QCoreApplication>
+#include <QScrollBar>
+
 #include "CatalogueFixture.h"
 
 namespace {
@@ -216,4 +219,22 @@ TEST_F(PageSwitch, FilterKeepsOnlyRowsThatDifferFromTheirDefault) {
     w.AddPrefToListBox("twenty", {"p3"}, {"20"});
     w.FilterListBoxByModifiedPrefs();  // unticked: nothing removed
     EXPECT_EQ(list().RowCount(), expected.size() + 1);
+}
+
+// The scroll bar matches the page as soon as the switch returns: were it left to the first
+// paint, its appearing would relayout and repaint the whole window a second time.
+TEST_F(PageSwitch, ScrollBarMatchesThePageBeforeAnyPaint) {
+    w.show();
+    QCoreApplication::processEvents();
+    const struct {
+        const char* item;
+        bool scrolls;
+    } steps[] = {{"ToolbarItemSecure", true}, {"ToolIbartemInfos", false}, {"ToolbarItemPrivacy", true}};
+    for (const auto& step : steps) {
+        w.ActivateToolbarItem(step.item);
+        EXPECT_EQ(list().verticalScrollBar()->isVisible(), step.scrolls) << step.item;
+        // Rows below the fold are what the bar is for.
+        const int below = list().rowViewportPosition(list().LastRowIndex()) + list().rowHeight(list().LastRowIndex());
+        EXPECT_EQ(below > list().viewport()->height(), step.scrolls) << step.item;
+    }
 }
