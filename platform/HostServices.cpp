@@ -143,15 +143,16 @@ void HostDesktop::centerWindow(QWidget* window) {
 
 QString HostDesktop::mainBundleIdentifier() { return {}; }
 
-HostHttpClient::HostHttpClient()
-    : HostHttpClient({QCoreApplication::applicationDirPath(), QStringLiteral(VANTIREL_HTTP_MODULE_DIR)}) {}
+HostHttpClient::HostHttpClient() = default;
 
 HostHttpClient::HostHttpClient(QStringList moduleFolders) : moduleFolders_(std::move(moduleFolders)) {}
 
 QString HostHttpClient::get(const QString& url, int timeoutSeconds) {
     if (!get_) {
         // Tried beside the executable first, then where the build put it.
-        for (const QString& folder : std::as_const(moduleFolders_)) {
+        const QStringList folders = moduleFolders_.value_or(
+            QStringList{QCoreApplication::applicationDirPath(), QStringLiteral(VANTIREL_HTTP_MODULE_DIR)});
+        for (const QString& folder : folders) {
             QLibrary module(folder + QLatin1Char('/') + QLatin1String(HttpModuleName));
             get_ = reinterpret_cast<HttpGetFunction>(module.resolve(HttpGetSymbol));
             if (get_) break;

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace platform {
 
@@ -55,7 +56,7 @@ public:
     QString get(const QString& url, int timeoutSeconds) override;
 
 private:
-    QStringList moduleFolders_;
+    std::optional<QStringList> moduleFolders_;  // none: beside the executable, then the build folder
     HttpGetFunction get_ = nullptr;
 };
 
