@@ -8,19 +8,15 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLibrary>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QOperatingSystemVersion>
 #include <QPushButton>
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -169,49 +165,28 @@ void HostDesktop::centerWindow(QWidget* window) {
 
 QString HostDesktop::mainBundleIdentifier() { return {}; }
 
-namespace {
-int appleCodeFor(QNetworkReply::NetworkError error) {
-    switch (error) {
-    case QNetworkReply::HostNotFoundError: return -1003;
-    case QNetworkReply::ConnectionRefusedError: return -1004;
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: return -1001;
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::TemporaryNetworkFailureError: return -1009;
-    case QNetworkReply::RemoteHostClosedError: return -1005;
-    case QNetworkReply::SslHandshakeFailedError: return -1200;
-    default: return -1;
-    }
-}
-}  // namespace
+HostHttpClient::HostHttpClient() = default;
+
+HostHttpClient::HostHttpClient(QStringList moduleFolders) : moduleFolders_(std::move(moduleFolders)) {}
 
 QString HostHttpClient::get(const QString& url, int timeoutSeconds) {
-    QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(url)};
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(timeoutSeconds * 1000);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
-    const QByteArray body = reply->readAll();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError error = reply->error();
-    const QString errorText = reply->errorString();
-    reply->deleteLater();
-    if (timedOut) throw NetworkError(-1001, QStringLiteral("La requête a expiré."));
-    // An HTTP answer of any status carries a body to judge; only transport failures are errors.
-    if (status.isValid()) return QString::fromUtf8(body);
-    if (error != QNetworkReply::NoError) throw NetworkError(appleCodeFor(error), errorText);
-    return QString::fromUtf8(body);
+    if (!get_) {
+        // Tried beside the executable first, then where the build put it.
+        const QStringList folders = moduleFolders_.value_or(
+            QStringList{QCoreApplication::applicationDirPath(), QStringLiteral(VANTIREL_HTTP_MODULE_DIR)});
+        for (const QString& folder : folders) {
+            QLibrary module(folder + QLatin1Char('/') + QLatin1String(HttpModuleName));
+            get_ = reinterpret_cast<HttpGetFunction>(module.resolve(HttpGetSymbol));
+            if (get_) break;
+        }
+        if (!get_)
+            throw NetworkError(-1, QStringLiteral("Le module réseau de Vantirel (") + QLatin1String(HttpModuleName) +
+                                       QStringLiteral(") est introuvable."));
+    }
+    HttpReply reply;
+    get_(url, timeoutSeconds, reply);
+    if (reply.failed) throw NetworkError(reply.errorCode, reply.errorText);
+    return reply.body;
 }
 
 std::unique_ptr<Services> makeHostServices() {

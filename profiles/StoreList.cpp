@@ -1,23 +1,31 @@
 #include "profiles/StoreList.h"
 
-#include <QRegularExpression>
+#include <QStringView>
 
 #include "platform/Paths.h"
 
 namespace StoreList {
 
 QStringList FromProfilesIni(const QString& text) {
-    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
     const QString storeKey = QStringLiteral("StoreID=");
     QStringList ids;
     QString section;
-    for (const QString& raw : text.split(lineEnds)) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            section = line;
+    // Lines end at CR, LF or CR LF; cut at every CR and LF, a CR LF leaves an empty line between,
+    // which changes nothing. Text with an unpaired surrogate stays one line, as it did when a
+    // regular expression cut it. None is used here: this runs at start-up, where it would be the
+    // only one, and PCRE's code and tables would be paged in for it alone.
+    const QStringView all(text);
+    const bool cut = all.isValidUtf16();
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = cut ? start : all.size();
+        while (end < all.size() && all[end] != u'\r' && all[end] != u'\n') ++end;
+        const QStringView line = all.sliced(start, end - start).trimmed();
+        start = end + 1;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.toString();
         } else if (line.startsWith(storeKey, Qt::CaseInsensitive) &&
                    section.startsWith(QStringLiteral("[Profile"), Qt::CaseInsensitive)) {
-            ids.append(line.mid(storeKey.size()).trimmed());
+            ids.append(line.sliced(storeKey.size()).trimmed().toString());
         }
     }
     return ids;

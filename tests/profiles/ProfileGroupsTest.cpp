@@ -80,6 +80,15 @@ TEST(StoreList, TakesStoreIdsFromProfileSectionsOnly) {
     EXPECT_EQ(StoreList::FromProfilesIni(ini), QStringList({S("abc123"), S("abc123"), S(""), S("grp")}));
 }
 
+TEST(StoreList, TextWithAnUnpairedSurrogateIsOneLine) {
+    // Cut as a regular expression would: not at all when the text is not valid UTF-16.
+    const QString valid = QString::fromUtf16(u"[Profile0]\nStoreID=a\U0001F98A");
+    EXPECT_EQ(StoreList::FromProfilesIni(valid), QStringList({QString::fromUtf16(u"a\U0001F98A")}));
+    for (const char16_t* text : {u"[Profile0]\nStoreID=a\xD800", u"[Profile0]\xDC00\nStoreID=a",
+                                 u"\xD800[Profile0]\r\nStoreID=a\r\n"})
+        EXPECT_TRUE(StoreList::FromProfilesIni(QString::fromUtf16(text)).isEmpty());
+}
+
 TEST(StoreList, StoreFileStaysInsideProfileGroups) {
     fakes::Sandbox sandbox;
     const QString groups = sandbox.firefoxData() + S("/Profile Groups/");
