@@ -1,4 +1,5 @@
 #include "platform/HostServices.h"
+#include "platform/Modules.h"
 #include "platform/WindowPlacement.h"
 
 #ifdef Q_OS_MACOS
@@ -171,14 +172,9 @@ HostHttpClient::HostHttpClient(QStringList moduleFolders) : moduleFolders_(std::
 
 QString HostHttpClient::get(const QString& url, int timeoutSeconds) {
     if (!get_) {
-        // Tried beside the executable first, then where the build put it.
-        const QStringList folders = moduleFolders_.value_or(
-            QStringList{QCoreApplication::applicationDirPath(), QStringLiteral(VANTIREL_HTTP_MODULE_DIR)});
-        for (const QString& folder : folders) {
-            QLibrary module(folder + QLatin1Char('/') + QLatin1String(HttpModuleName));
-            get_ = reinterpret_cast<HttpGetFunction>(module.resolve(HttpGetSymbol));
-            if (get_) break;
-        }
+        QLibrary module;  // stays loaded: the update check may run again
+        get_ = reinterpret_cast<HttpGetFunction>(
+            loadModule(moduleFolders_.value_or(moduleFolders()), HttpModuleName, HttpGetSymbol, module));
         if (!get_)
             throw NetworkError(-1, QStringLiteral("Le module réseau de Vantirel (") + QLatin1String(HttpModuleName) +
                                        QStringLiteral(") est introuvable."));

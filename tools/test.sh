@@ -19,7 +19,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 echo "== test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Only the test program is built here: the checks of the program itself run in the plain suite.
-ctest --test-dir build-asan --output-on-failure -j"$jobs" -E 'sandbox_tools|smoke_real_binary|program_links_no_network'
+ctest --test-dir build-asan --output-on-failure -j"$jobs" -E 'sandbox_tools|smoke_real_binary|program_links_'
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 echo "== fuzz smoke"
