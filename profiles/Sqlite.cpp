@@ -1,5 +1,6 @@
 #include "profiles/Sqlite.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLibrary>
 #include <QUrl>
@@ -22,13 +23,16 @@ QByteArray StoreUri(const QString& path) {
            (inUse ? QByteArray() : QByteArrayLiteral("?immutable=1"));
 }
 
-// The module while at least one Database is open.
+// The module while a Database is open, and until the work that opened it hands back to the event
+// loop: the stores are read one after the other, and a pass opens each of them, so releasing it
+// with each Database would load SQLite again for every store.
 struct Module {
     std::mutex lock;
     QStringList folders;
     QLibrary library;
     const Api* api = nullptr;
     int users = 0;
+    bool releasePosted = false;
     // SQLite came into the process with the module, so it leaves with it, shut down first. When
     // it was there before (linked by someone else), its other users may still have connections.
     bool ownsSqlite = false;
@@ -42,7 +46,7 @@ Module& TheModule() {
 const Api* Acquire() {
     Module& m = TheModule();
     const std::lock_guard guard(m.lock);
-    if (m.users == 0) {
+    if (!m.api) {
         m.ownsSqlite = !dlsym(RTLD_DEFAULT, "sqlite3_shutdown");
         const QStringList folders = m.folders.isEmpty() ? platform::moduleFolders() : m.folders;
         const auto api = reinterpret_cast<ApiFunction>(platform::loadModule(folders, ModuleName, ApiSymbol, m.library));
@@ -55,14 +59,31 @@ const Api* Acquire() {
     return m.api;
 }
 
+// With the lock held.
+void UnloadIfUnused(Module& m) {
+    if (m.users > 0 || !m.api) return;
+    if (m.ownsSqlite) m.api->shutdown();
+    m.api = nullptr;
+    m.library.unload();
+}
+
 // Called once the caller's connection is closed.
 void Release() {
     Module& m = TheModule();
     const std::lock_guard guard(m.lock);
     if (--m.users > 0) return;
-    if (m.ownsSqlite) m.api->shutdown();
-    m.api = nullptr;
-    m.library.unload();
+    if (!QCoreApplication::instance()) return UnloadIfUnused(m);
+    if (m.releasePosted) return;
+    m.releasePosted = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            Module& m = TheModule();
+            const std::lock_guard guard(m.lock);
+            m.releasePosted = false;
+            UnloadIfUnused(m);
+        },
+        Qt::QueuedConnection);
 }
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -271,6 +272,13 @@ bool SqliteModuleMapped() {
     return maps.readAll().contains("libvantirel_sqlite");
 }
 
+// Kept through the pass that read the stores, gone once the event loop runs.
+void ExpectSqliteModuleReleasedByTheEventLoop() {
+    EXPECT_TRUE(SqliteModuleMapped());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(SqliteModuleMapped());
+}
+
 // Points the wrapper at other module folders for one test.
 struct ModuleFolders {
     explicit ModuleFolders(const QStringList& folders) { Sqlite::SetModuleFolders(folders); }
@@ -279,11 +287,12 @@ struct ModuleFolders {
 }  // namespace
 
 #ifdef Q_OS_LINUX
-TEST_F(ProfileGroupsTest, SqliteIsInTheProcessOnlyWhileADatabaseIsOpen) {
+TEST_F(ProfileGroupsTest, SqliteIsInTheProcessOnlyWhileStoresAreRead) {
     writeIni("[Profile0]\nStoreID=one\n[Profile1]\nStoreID=junk\n[Profile2]\nStoreID=two\n");
     makeStore(S("one"), {{S("Profiles/a.default"), S("A")}, {S("Profiles/b.work"), S("B")}});
     fakes::Sandbox::writeFile(storePath(S("junk")), "this is no database, only text that goes on for a while.");
     makeStore(S("two"), {{S("Profiles/c.jeux"), S("C")}});
+    QCoreApplication::sendPostedEvents();  // what earlier tests read
     ASSERT_FALSE(SqliteModuleMapped());
 
     // Read twice, the module released and loaded again in between: the same results each time.
@@ -291,26 +300,28 @@ TEST_F(ProfileGroupsTest, SqliteIsInTheProcessOnlyWhileADatabaseIsOpen) {
         SCOPED_TRACE(pass);
         sandbox.log->lines.clear();
         EXPECT_EQ(w.HasCustomFirefoxProfiles(), 3);
-        EXPECT_FALSE(SqliteModuleMapped());
+        ExpectSqliteModuleReleasedByTheEventLoop();
         w.LoadFirefoxProfilesIntoMenu(w.LoadNewProfileItem());
-        EXPECT_FALSE(SqliteModuleMapped());
+        ExpectSqliteModuleReleasedByTheEventLoop();
         EXPECT_EQ(itemTexts(), QStringList({S("A"), S("B"), S("C")}));
         EXPECT_EQ(sandbox.log->lines, QStringList(3, S("Erreur SQLite: file is not a database")));
     }
 
-    // Kept while any database is open; one that fails to open takes nothing from the others.
+    // Kept while any database is open, whatever the event loop does; one that fails to open takes
+    // nothing from the others.
     {
         auto first = std::make_unique<Sqlite::Database>(storePath(S("one")));
         EXPECT_TRUE(SqliteModuleMapped());
         EXPECT_THROW(Sqlite::Database missing(storePath(S("absent"))), Sqlite::Error);
         Sqlite::Database second(storePath(S("two")));
         first.reset();
+        QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(SqliteModuleMapped());
         Sqlite::Statement query(second, "SELECT name FROM Profiles");
         ASSERT_TRUE(query.next());
         EXPECT_EQ(query.text("name"), S("C"));
     }
-    EXPECT_FALSE(SqliteModuleMapped());
+    ExpectSqliteModuleReleasedByTheEventLoop();
 }
 #endif
 
@@ -334,6 +345,7 @@ TEST_F(ProfileGroupsTest, MissingSqliteModuleIsLoggedForEachStore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         sandbox.log->lines.clear();
+        QCoreApplication::sendPostedEvents();  // the module loaded before is released
         {
             const ModuleFolders folders(c.folders);
             w.LoadFirefoxProfilesIntoMenu(w.LoadNewProfileItem());
