@@ -3,7 +3,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <QVarLengthArray>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "profiles/JsString.h"
 
@@ -109,92 +112,314 @@ std::optional<std::pair<QString, QString>> ParseLine(QStringView rawLine) {
 
 namespace {
 
-// Pieces of about this size are decoded one at a time, so the decoded text stays small.
-constexpr qsizetype kPieceBytes = 32 * 1024;
+// The bytes of a line of prefs.js are read here without decoding them first. A line ends at LF or
+// CR, which are ASCII: cutting the UTF-8 bytes there gives the very lines that cutting the decoded
+// text gives, because the decoder never lets a sequence run over an ASCII byte, and decoding a
+// stretch that starts and ends next to ASCII bytes alone gives the characters that the whole
+// content's decoding has there, but for a byte order mark at its start, which decoding alone
+// drops. An all-ASCII line, the usual one, is parsed on its bytes as ParseLine parses its text;
+// so is a line whose other bytes all stand between the quotes of its value, which alone is
+// decoded; any other line goes through ParseLine.
 
-// The length of the next piece of `bytes`: up to just after the first line feed from `target`
-// bytes on that is followed by a byte other than 0xEF; all of `bytes` when there is none.
-// Decoding such pieces one by one gives the very characters that decoding the whole content
-// gives: a line feed byte always decodes to itself and ends any sequence before it, and the
-// decoder drops a byte order mark (EF BB BF) only at the start of what it decodes, which is
-// why no piece but the first may start with 0xEF.
-qsizetype pieceLength(QByteArrayView bytes, qsizetype target) {
-    if (bytes.size() <= target) return bytes.size();
-    for (qsizetype lineFeed = bytes.indexOf('\n', target - 1); lineFeed >= 0 && lineFeed + 1 < bytes.size();
-         lineFeed = bytes.indexOf('\n', lineFeed + 1)) {
-        if (uchar(bytes[lineFeed + 1]) != 0xEF) return lineFeed + 1;
-    }
-    return bytes.size();
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr quint64 kHighBits = 0x8080808080808080ULL;
+
+bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+char lowerAsciiChar(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+
+quint64 load8(const char* at) {
+    quint64 word;
+    std::memcpy(&word, at, 8);
+    return word;
 }
 
-void readPiece(TextMap& map, QByteArrayView piece) {
-    const QString text = QString::fromUtf8(piece);
-    const QStringView all(text);
-    const qsizetype n = all.size();
-    // A line ends at LF or CR, as the prefs.js statistics count them: a file with CR-only line
-    // ends is read line by line too, not as one line. Each search resumes where it stopped.
-    qsizetype lf = -1;
-    qsizetype cr = -1;
-    const auto nextEnd = [&all, n](QChar c, qsizetype& at, qsizetype from) {
-        if (at < from) {
-            at = all.indexOf(c, from);
-            if (at < 0) at = n;
-        }
-        return at;
-    };
-    qsizetype start = 0;
-    while (start < n) {
-        const qsizetype end = std::min(nextEnd(QLatin1Char('\n'), lf, start), nextEnd(QLatin1Char('\r'), cr, start));
-        if (auto entry = ParseLine(all.mid(start, end - start)))
-            map.insert(std::move(entry->first), std::move(entry->second));
-        start = end + 1;
+// The first byte from 0x80 on, or `end`.
+const char* firstNonAscii(const char* at, const char* end) {
+    for (; end - at >= 32; at += 32) {
+        if ((load8(at) | load8(at + 8) | load8(at + 16) | load8(at + 24)) & kHighBits) break;
     }
+    for (; end - at >= 8; at += 8) {
+        if (const quint64 high = load8(at) & kHighBits) return at + std::countr_zero(high) / 8;
+    }
+    while (at < end && uchar(*at) < 0x80) ++at;
+    return at;
+}
+
+// A stretch of a line's bytes, trimmed and compared as QStringView does with its text where that
+// text is ASCII. Other bytes count as neither space nor punctuation.
+struct Ascii {
+    const char* begin;
+    const char* end;
+
+    qsizetype size() const { return end - begin; }
+    Ascii trimmed() const {
+        Ascii t = *this;
+        while (t.begin < t.end && isAsciiSpace(*t.begin)) ++t.begin;
+        while (t.end > t.begin && isAsciiSpace(t.end[-1])) --t.end;
+        return t;
+    }
+    bool isQuoted() const { return size() >= 2 && *begin == '"' && end[-1] == '"'; }
+    Ascii between() const { return {begin + 1, end - 1}; }
+    // Equal to a lowercase ASCII word ignoring letter case.
+    bool equalsIgnoringCase(QLatin1StringView word) const {
+        if (size() != word.size()) return false;
+        for (qsizetype i = 0; i < size(); ++i) {
+            if (lowerAsciiChar(begin[i]) != word[i]) return false;
+        }
+        return true;
+    }
+    const char* find(char c) const {
+        return size() > 0 ? static_cast<const char*>(std::memchr(begin, c, size_t(size()))) : nullptr;
+    }
+    QLatin1StringView view() const { return QLatin1StringView(begin, size()); }
+    QString toString() const { return QString::fromLatin1(begin, size()); }
+};
+
+// Whether the line starts with "user_pref(" in any letter case; eight bytes compared at once.
+bool startsWithCallBytes(Ascii line) {
+    if (line.size() < kCall.size()) return false;
+    const quint64 word = load8(line.begin);
+    if (word & kHighBits) return false;
+    const quint64 lowered = word | ((word + 0x3F3F3F3F3F3F3F3FULL) & ~(word + 0x2525252525252525ULL) & kHighBits) >> 2;
+    return lowered == load8("user_pre") && lowerAsciiChar(line.begin[8]) == 'f' && line.begin[9] == '(';
+}
+
+// isKeptInteger and IsNumericText for ASCII text.
+bool isKeptIntegerAscii(Ascii text) {
+    const qsizetype start = text.size() > 0 && *text.begin == '-' ? 1 : 0;
+    const qsizetype digits = text.size() - start;
+    if (digits < 1 || digits > 15) return false;
+    if (text.begin[start] == '0') return digits == 1 && start == 0;
+    for (const char* c = text.begin + start; c < text.end; ++c) {
+        if (*c < '0' || *c > '9') return false;
+    }
+    return true;
+}
+
+bool isNumericAscii(Ascii text) {
+    const char* c = text.begin;
+    if (c < text.end && *c == '-') ++c;
+    const char* digits = c;
+    while (c < text.end && *c >= '0' && *c <= '9') ++c;
+    if (c == digits) return false;
+    if (c < text.end && *c == '.') {
+        const char* fraction = ++c;
+        while (c < text.end && *c >= '0' && *c <= '9') ++c;
+        if (c == fraction) return false;
+    }
+    return c == text.end;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+using Scratch = QVarLengthArray<char, 1024>;
+
+// JsString::Decode for ASCII text, into Latin-1 bytes; false for text with a \u escape, which
+// may stand for any character and is left to JsString::Decode.
+bool decodeAsciiEscapes(Ascii inner, Scratch& out) {
+    out.clear();
+    const char* at = inner.begin;
+    for (const char* escape; (escape = Ascii{at, inner.end}.find('\\'));) {
+        out.append(at, escape - at);
+        // A lone trailing backslash stays.
+        if (escape + 1 == inner.end) {
+            at = escape;
+            break;
+        }
+        const char e = escape[1];
+        at = escape + 2;
+        switch (e) {
+        case 'n': out.append('\n'); break;
+        case 'r': out.append('\r'); break;
+        case 't': out.append('\t'); break;
+        case 'b': out.append('\b'); break;
+        case 'f': out.append('\f'); break;
+        case 'v': out.append('\v'); break;
+        case '0': out.append('\0'); break;
+        case 'u': return false;
+        case 'x': {
+            // Two hex digits, or the letter alone when they are not both there.
+            const int high = inner.end - at >= 2 ? hexDigit(at[0]) : -1;
+            const int low = high >= 0 ? hexDigit(at[1]) : -1;
+            if (low < 0) {
+                out.append('x');
+                break;
+            }
+            out.append(char(high * 16 + low));
+            at += 2;
+            break;
+        }
+        default:  // \" \\ \' \/ and any unknown escape: the escaped character itself
+            out.append(e);
+            break;
+        }
+    }
+    out.append(at, inner.end - at);
+    return true;
+}
+
+// A "user_pref(" line as ParseLine cuts it up, on its bytes.
+struct Call {
+    enum Kind { NotACall, Parsed, ExactPathOnly } kind;
+    Ascii name{};
+    Ascii value{};
+};
+
+Call parseCall(Ascii line) {
+    line = line.trimmed();
+    if (!startsWithCallBytes(line)) return {Call::NotACall};
+    Ascii rest{line.begin + kCall.size(), line.end};
+    if (rest.size() >= 2 && rest.end[-2] == ')' && rest.end[-1] == ';') {
+        rest.end -= 2;
+    } else {
+        // The ");" is cut out of the middle of the line: left to ParseLine.
+        for (const char* at = rest.begin; at + 1 < rest.end; ++at) {
+            if (at[0] == ')' && at[1] == ';') return {Call::ExactPathOnly};
+        }
+    }
+    rest = rest.trimmed();
+
+    const char* comma = rest.begin;
+    for (;; ++comma) {
+        comma = Ascii{comma, rest.end}.find(',');
+        if (!comma || comma + 1 >= rest.end) return {Call::NotACall};  // no ", "
+        if (comma[1] == ' ') break;
+    }
+    Ascii name = Ascii{rest.begin, comma}.trimmed();
+    if (name.isQuoted()) name = name.between();
+    return {Call::Parsed, name, Ascii{comma + 2, rest.end}.trimmed()};
+}
+
+// ParseLine's value for an all-ASCII value, into the map.
+void insertAsciiValue(TextMap::Batch& map, QLatin1StringView key, Ascii value, Scratch& scratch) {
+    if (value.isQuoted()) {
+        const Ascii inner = value.between();
+        if (!inner.find('\\'))
+            map.insertLatin1(key, inner.view());
+        else if (decodeAsciiEscapes(inner, scratch))
+            map.insertLatin1(key, QLatin1StringView(scratch.constData(), scratch.size()));
+        else
+            map.insertLatin1(key, JsString::Decode(inner.toString()));
+    } else if (value.equalsIgnoringCase(QLatin1StringView("true")) ||
+               value.equalsIgnoringCase(QLatin1StringView("false")) || isKeptIntegerAscii(value) ||
+               !isNumericAscii(value)) {
+        // "true" and "false" among them, which the map keeps without text of their own.
+        map.insertLatin1(key, value.view());
+    } else {
+        map.insertLatin1(key, NormalisedNumber(value.toString()));
+    }
+}
+
+// One line, without its line end, whose first byte from 0x80 on is `nonAscii` (`end` for none);
+// never the start of the content, whose byte order mark the reader has already dropped.
+void readLine(TextMap::Batch& map, const char* begin, const char* end, const char* nonAscii, Scratch& scratch) {
+    const Ascii line{begin, end};
+    const Call call = parseCall(line);
+    if (nonAscii == end) {
+        if (call.kind == Call::NotACall) return;
+        if (call.kind == Call::Parsed) {
+            insertAsciiValue(map, call.name.view(), call.value, scratch);
+            return;
+        }
+    } else if (call.kind == Call::Parsed && call.value.isQuoted() && nonAscii > call.value.begin &&
+               firstNonAscii(call.value.end - 1, end) == end) {
+        // Every other byte stands between the value's quotes: the rest of the line is cut up as
+        // its text would be, and the value alone is decoded, unless it starts with what decoding
+        // alone would drop.
+        const Ascii inner = call.value.between();
+        const QByteArrayView bytes(inner.begin, inner.size());
+        if (!bytes.startsWith(QByteArrayView(kByteOrderMark))) {
+            const QString text = QString::fromUtf8(bytes);
+            map.insertLatin1(call.name.view(), inner.find('\\') ? JsString::Decode(text) : text);
+            return;
+        }
+    }
+    const QByteArrayView bytes(begin, end - begin);
+    // Decoded within the whole content, a byte order mark at the start of a line stays there as
+    // U+FEFF, which no call starts with; decoded alone it would be dropped.
+    if (bytes.startsWith(QByteArrayView(kByteOrderMark))) return;
+    if (auto entry = ParseLine(QString::fromUtf8(bytes))) map.insert(entry->first, entry->second);
+}
+
+// Where the line from `at` ends (its LF or CR), or `end`. `lf` and `cr` keep the next line feed
+// and carriage return found, so that each search resumes where it stopped.
+const char* lineEnd(const char* at, const char* end, const char*& lf, const char*& cr) {
+    if (!lf || lf < at) {
+        lf = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        if (!lf) lf = end;
+    }
+    if (!cr || cr < at) {
+        cr = static_cast<const char*>(std::memchr(at, '\r', size_t(end - at)));
+        if (!cr) cr = end;
+    }
+    return std::min(lf, cr);
 }
 
 }  // namespace
 
 void ReadInto(TextMap& map, const QByteArray& content) {
-    QByteArrayView rest(content);
-    while (!rest.isEmpty()) {
-        const qsizetype length = pieceLength(rest, kPieceBytes);
-        readPiece(map, rest.first(length));
-        rest = rest.sliced(length);
-    }
+    Reader reader(map);
+    reader.feed(content);
+    reader.finish();
 }
 
 void Reader::feed(QByteArrayView block) {
-    // Pieces are cut from the block itself; only the start of one whose end is not known yet is
-    // copied and kept for the next block.
-    if (!pending_.isEmpty()) {
-        // The kept start ends where the block's first allowed cut is, or in a line feed of its own.
-        qsizetype end = -1;
-        if (pending_.endsWith('\n') && !block.isEmpty() && uchar(block.front()) != 0xEF) end = 0;
-        for (qsizetype lineFeed = block.indexOf('\n'); end < 0 && lineFeed >= 0 && lineFeed + 1 < block.size();
-             lineFeed = block.indexOf('\n', lineFeed + 1)) {
-            if (uchar(block[lineFeed + 1]) != 0xEF) end = lineFeed + 1;
-        }
-        if (end < 0) {
-            pending_.append(block);
+    if (block.isEmpty()) return;
+    if (atStart_) {
+        // Whether the content starts with a byte order mark is known from its third byte on.
+        if (pending_.isEmpty() && block.size() >= 3) {
+            atStart_ = false;
+            feedLines(block.startsWith(kByteOrderMark) ? block.sliced(3) : block);
             return;
         }
-        pending_.append(block.first(end));
-        readPiece(map_, pending_);
-        pending_.clear();
-        block = block.sliced(end);
+        pending_.append(block);
+        if (pending_.size() < 3) return;
+        atStart_ = false;
+        if (pending_.startsWith(kByteOrderMark)) pending_.remove(0, 3);
+        const QByteArray start = std::exchange(pending_, QByteArray());
+        feedLines(start);
+        return;
     }
-    while (block.size() > kPieceBytes) {
-        const qsizetype length = pieceLength(block, kPieceBytes);
-        // Without a later byte, where the piece may end is not known yet.
-        if (length == block.size()) break;
-        readPiece(map_, block.first(length));
-        block = block.sliced(length);
+    feedLines(block);
+}
+
+void Reader::feedLines(QByteArrayView block) {
+    const char* at = block.data();
+    const char* const end = at + block.size();
+    const char* lf = nullptr;
+    const char* cr = nullptr;
+    const char* nonAscii = nullptr;  // the next byte from 0x80 on, found as for lf and cr
+    Scratch scratch;
+    if (!pending_.isEmpty()) {
+        // The line begun in an earlier block ends in this one, or goes on past it.
+        const char* stop = lineEnd(at, end, lf, cr);
+        pending_.append(QByteArrayView(at, stop - at));
+        if (stop == end) return;
+        const char* line = pending_.cbegin();
+        readLine(batch_, line, pending_.cend(), firstNonAscii(line, pending_.cend()), scratch);
+        pending_.resize(0);
+        at = stop + 1;
     }
-    pending_.append(block);
+    for (const char* stop; (stop = lineEnd(at, end, lf, cr)) < end; at = stop + 1) {
+        if (!nonAscii || nonAscii < at) nonAscii = firstNonAscii(at, end);
+        readLine(batch_, at, stop, std::min(nonAscii, stop), scratch);
+    }
+    pending_.append(QByteArrayView(at, end - at));
 }
 
 void Reader::finish() {
-    readPiece(map_, pending_);
+    if (atStart_ && pending_.startsWith(kByteOrderMark)) pending_.remove(0, 3);
+    atStart_ = false;
+    Scratch scratch;
+    readLine(batch_, pending_.cbegin(), pending_.cend(), firstNonAscii(pending_.cbegin(), pending_.cend()), scratch);
     pending_.clear();
+    batch_.flush();
 }
 
 QString NormalisedNumber(const QString& text) {

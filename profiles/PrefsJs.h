@@ -16,21 +16,26 @@ namespace PrefsJs {
 std::optional<std::pair<QString, QString>> ParseLine(QStringView line);
 
 // Every "user_pref(" line of a prefs.js content, UTF-8, into the map; a later line for a name
-// replaces an earlier one. Lines end at LF or CR.
+// replaces an earlier one. Lines end at LF or CR. The map gets what parsing each line of the
+// whole decoded content with ParseLine gives, but the bytes are read as they are: only a line
+// with other bytes than ASCII ones outside its quoted value is decoded and given to ParseLine.
 void ReadInto(TextMap& map, const QByteArray& content);
 
 // The same reading for a content that arrives in blocks of any size: the map gets what ReadInto
-// gives for all the blocks put together once finish() has run. Only a small piece of the
-// content is held at a time.
+// gives for all the blocks put together once finish() has run (or the reader has ended), and is
+// not to be used before. Only the line being read is held at a time.
 class Reader {
 public:
-    explicit Reader(TextMap& map) : map_(map) {}
+    explicit Reader(TextMap& map) : batch_(map) {}
     void feed(QByteArrayView block);
     void finish();
 
 private:
-    TextMap& map_;
-    QByteArray pending_;  // read, not yet parsed
+    void feedLines(QByteArrayView block);
+
+    TextMap::Batch batch_;
+    QByteArray pending_;    // read, not yet parsed: the start of a line whose end has not come
+    bool atStart_ = true;   // whether a byte order mark may still be dropped (fewer than 3 bytes read)
 };
 
 // Numeric text in the one form the application keeps numbers in: plain decimal, no exponent,

@@ -21,9 +21,12 @@ TextMap Window1::LoadPrefsIntoDictionary() {
         return prefs;
     }
     try {
-        // Lines of prefs.js take some 70 bytes: with room for a key per 100 bytes the map starts
-        // at the size it ends with for a usual file instead of growing to it step by step.
-        prefs.reserve(file.length() / 100);
+        // Lines of prefs.js take some 70 bytes, of which the name and value text some 50: with
+        // room for a key per 64 bytes and for as much text as the file has, the map starts at the
+        // size it ends with for a usual file instead of growing to it step by step. (Room it
+        // does not use costs no memory; past 64 MiB, an unusual file, it grows as it goes.)
+        const qint64 length = qMin<qint64>(file.length(), qint64(64) << 20);
+        prefs.reserve(qsizetype(length / 64), qsizetype(length));
         PrefsJs::Reader reader(prefs);
         file.readBlocks([&reader](QByteArrayView block) { reader.feed(block); });
         reader.finish();
