@@ -40,9 +40,10 @@ void Window1::ActivateToolbarItem(const QString& itemName) {
     ListBox1()->RemoveAllRows();
 
     QString loaderName;
+    bool infos = false;
     for (const Page& page : kPages) {
         if (!sameText(itemName, page.itemName)) continue;
-        const bool infos = page.itemName == kInfosItem;
+        infos = page.itemName == kInfosItem;
         if (infos)
             InfosListBoxHeader();
         else
@@ -55,10 +56,10 @@ void Window1::ActivateToolbarItem(const QString& itemName) {
 
     // No map before the first complete reload: the section then stays as it was.
     if (functionSections && !loaderName.isEmpty() && functionSections->contains(loaderName)) {
-        Window1::Instance()->CurrentSection = functionSections->value(loaderName);
+        CurrentSection = functionSections->value(loaderName);
     }
 
-    if (!sameText(itemName, kInfosItem)) FilterListBoxByModifiedPrefs();
+    if (!infos) FilterListBoxByModifiedPrefs();
     ListBox1()->SettleLayout();
 }
 
@@ -74,7 +75,7 @@ void Window1::ListBoxHeader() {
 
 void Window1::cb_ShowModifiedOnly_ValueChanged() {
     ListBox1()->RemoveAllRows();
-    const QString section = Window1::Instance()->CurrentSection;
+    const QString section = CurrentSection;
     // The six category pages come first in the page table, in the order of the section names.
     const QStringList& sections = UserJs::SectionNames();
     for (qsizetype i = 0; i < sections.size(); ++i) {

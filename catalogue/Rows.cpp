@@ -26,18 +26,23 @@ bool changedIn(const QString& name, const TextMap& prefsDict, const TextMap& ini
 
 RowView Build(const QString& label, const QStringList& names, const QStringList& defaults,
               const TextMap& prefsDict, TextMap& initialStates) {
-    QStringList currents;
+    QString first;
     bool changed = false;
-    for (const QString& name : names) {
-        const QString current = prefsDict.contains(name) ? prefsDict.value(name) : defaultFor(name, names, defaults);
-        currents.append(current);
-        if (!initialStates.contains(name)) initialStates.insert(name, current);
-        if (changedIn(name, prefsDict, initialStates)) changed = true;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        const bool held = prefsDict.contains(name);
+        const QString current = held ? prefsDict.value(name) : defaultFor(name, names, defaults);
+        if (i == 0) first = current;
+        // A state recorded just now is the current value, so only an earlier one can differ.
+        if (!initialStates.contains(name))
+            initialStates.insert(name, current);
+        else if (held && !sameText(current, initialStates.value(name)))
+            changed = true;
     }
     RowView view;
     view.label = changed ? ChangeMark + label : label;
     view.defaultValue = defaults.value(0);
-    view.current = currents.value(0);
+    view.current = first;
     view.checkBox = IsBooleanText(view.current);
     view.ticked = sameText(view.current, QStringLiteral("true"));
     return view;
@@ -98,7 +103,6 @@ void Window1::AddPrefToListBox(const QString& label, const QStringList& names, c
         list->SetCellCheckBoxValueAt(row, 2, view.ticked);
     } else {
         list->SetCellTypeAt(row, 2, ::ListBox1::CellType::TextField);
-        list->SetCellTextAt(row, 2, view.current);
     }
     list->SetRowTagAt(row, QVariant(names));
 }

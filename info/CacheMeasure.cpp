@@ -80,11 +80,9 @@ QVariantMap MeasureDiskCache(const platform::FolderItem& profileFolder, const QS
         return failure(QStringLiteral("Aucun profil Firefox valide sélectionné"));
     if (homePath.isEmpty()) return failure(QStringLiteral("Impossible de trouver le dossier de l'utilisateur."));
 
-    const QString path = homePath + QStringLiteral("/Library/Caches/Firefox/Profiles/") + profileFolder.name() +
-                         QStringLiteral("/cache2/entries/");
-    // Without the final "/", so that a file there reads as a file and not as nothing.
-    QString target = path;
-    while (target.size() > 1 && target.endsWith(QLatin1Char('/'))) target.chop(1);
+    // Without a final "/", so that a file there reads as a file and not as nothing.
+    const QString target = homePath + QStringLiteral("/Library/Caches/Firefox/Profiles/") + profileFolder.name() +
+                           QStringLiteral("/cache2/entries");
 
     QVariantMap result;
     const FileStatus status = StatFollowingLinks(target);

@@ -12,7 +12,6 @@ namespace {
 QStringList placesSqliteRow(const platform::FolderItem& profileFolder) {
     const QString label = QStringLiteral("places.sqlite");
     const platform::FolderItem file = profileFolder.child(label);
-    if (file.isNull()) return {label, QStringLiteral("Fichier non trouvé")};
     const info::FileStatus status = info::StatFollowingLinks(file.nativePath());
     switch (status.kind) {
     case info::FileStatus::Kind::Missing:

@@ -10,13 +10,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLibrary>
 #include <QMessageBox>
 #include <QOperatingSystemVersion>
 #include <QPushButton>
 #include <QProcess>
-#include <QScreen>
 #include <QThread>
 #include <QUrl>
 #include <QWidget>

@@ -29,4 +29,6 @@ QString applicationsPath() {
 
 QString firefoxAppPath() { return applicationsPath() + QStringLiteral("/Firefox.app"); }
 
+bool firefoxInstalled() { return FolderItem(firefoxAppPath()).exists(); }
+
 }  // namespace platform

@@ -14,5 +14,7 @@ FolderItem firefoxDataFolder();
 QString applicationsPath();
 // <applications>/Firefox.app
 QString firefoxAppPath();
+// Whether Firefox.app is there.
+bool firefoxInstalled();
 
 }  // namespace platform

@@ -16,7 +16,6 @@ Services& services() {
     return *slot();
 }
 
-bool hasServices() { return static_cast<bool>(slot()); }
 
 void install(std::unique_ptr<Services> s) { slot() = std::move(s); }
 

@@ -122,7 +122,6 @@ struct Services {
 
 // The installed services; host ones are installed on first use when none were.
 Services& services();
-bool hasServices();
 void install(std::unique_ptr<Services> services);
 std::unique_ptr<Services> makeHostServices();
 

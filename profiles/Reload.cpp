@@ -64,13 +64,13 @@ void Window1::ReloadFirefoxProfile() {
     modifiedPrefs = QStringList();
     prefsDict = LoadPrefsIntoDictionary();
 
-    ListBox1()->RemoveAllRows();
+    // The page switch empties the list first.
     ActivateToolbarItem(QStringLiteral("ToolbarItemSecure"));
 }
 
 QString Window1::FirefoxVersionCommandLine() {
     return QStringLiteral("defaults read ") +
-           platform::shellQuote(platform::applicationsPath() + QStringLiteral("/Firefox.app/Contents/Info")) +
+           platform::shellQuote(platform::firefoxAppPath() + QStringLiteral("/Contents/Info")) +
            QStringLiteral(" CFBundleShortVersionString");
 }
 

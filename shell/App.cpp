@@ -16,19 +16,6 @@ App*& registered() {
     static App* app = nullptr;
     return app;
 }
-
-// The profile reader's answer, or the empty text. A profile file that exists but cannot be read
-// counts as no profile found, so the user gets the message instead of an ended application; so
-// does a name such as ".." that would put the profile folder outside Profiles.
-QString activeProfileName() {
-    QString name;
-    try {
-        name = FirefoxProfileReader::GetActiveFirefoxProfile();
-    } catch (const platform::FileError&) {
-        return {};
-    }
-    return platform::FolderItem::isPlainName(name) ? name : QString();
-}
 }  // namespace
 
 App::App()
@@ -105,7 +92,7 @@ void App::StartUp() {
 }
 
 void App::Event_Opening() {
-    if (!platform::FolderItem(platform::firefoxAppPath()).exists()) {
+    if (!platform::firefoxInstalled()) {
         platform::dialogs().messageBox(
             QStringLiteral("Firefox n'est pas installé sur ce Mac. L'application va se fermer."));
         platform::desktop().quit(0);
@@ -116,13 +103,11 @@ void App::Event_Opening() {
         Separator2()->setVisible(false);
     }
     StartReadingDebugLinesSetting();
-    const QString name = activeProfileName();
+    // Empty when no profile is found, when a profile file cannot be read, or when the name would
+    // not be a folder inside Profiles: the user then gets the message.
+    const QString name = FirefoxProfileReader::GetActiveFirefoxProfile();
     if (!name.isEmpty()) {
-        FirefoxProfileFolder = platform::libraryFolder()
-                                   .child(QStringLiteral("Application Support"))
-                                   .child(QStringLiteral("Firefox"))
-                                   .child(QStringLiteral("Profiles"))
-                                   .child(name);
+        FirefoxProfileFolder = platform::firefoxDataFolder().child(QStringLiteral("Profiles")).child(name);
     } else {
         FirefoxProfileFolder = platform::FolderItem();
         platform::dialogs().messageBox(QStringLiteral("Erreur : Impossible de trouver le profil Firefox actif."));

@@ -8,10 +8,6 @@
 #include "shell/Window1.h"
 #include "shell/Wnd_About.h"
 
-namespace {
-bool firefoxInstalled() { return platform::FolderItem(platform::firefoxAppPath()).exists(); }
-}  // namespace
-
 QString Commands::SafeModeCommandLine() {
     return platform::shellQuote(platform::firefoxAppPath() + QStringLiteral("/Contents/MacOS/firefox")) +
            QStringLiteral(" -safe-mode");
@@ -51,12 +47,12 @@ bool App::LoadNewProfileItem_Action() { return true; }
 
 bool App::SafeModeItem_Action() {
     // Detached: this Firefox runs until it quits and must not hold the application meanwhile.
-    if (firefoxInstalled()) platform::commands().startDetached(Commands::SafeModeCommandLine());
+    if (platform::firefoxInstalled()) platform::commands().startDetached(Commands::SafeModeCommandLine());
     return true;
 }
 
 bool App::OpenFirefoxItem_Action() {
-    if (firefoxInstalled()) {
+    if (platform::firefoxInstalled()) {
         platform::commands().run(QStringLiteral("open -a Firefox"));
         platform::commands().run(QStringLiteral("osascript -e 'tell application \"Firefox\" to activate'"));
     }

@@ -71,8 +71,6 @@ ListBox1::ListBox1(QWidget* parent) : QTableWidget(parent) {
     });
 }
 
-QTableWidgetItem* ListBox1::itemAt(int row, int column) const { return item(row, column); }
-
 QTableWidgetItem* ListBox1::ensureItem(int row, int column) {
     // Outside the table Qt would neither take nor free a new item.
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return nullptr;
@@ -117,7 +115,7 @@ void ListBox1::RemoveRowAt(int row) {
 }
 
 QString ListBox1::CellTextAt(int row, int column) const {
-    const QTableWidgetItem* it = itemAt(row, column);
+    const QTableWidgetItem* it = item(row, column);
     return it ? it->text() : QString();
 }
 
@@ -127,7 +125,7 @@ void ListBox1::SetCellTextAt(int row, int column, const QString& text) {
 }
 
 ListBox1::CellType ListBox1::CellTypeAt(int row, int column) const {
-    const QTableWidgetItem* it = itemAt(row, column);
+    const QTableWidgetItem* it = item(row, column);
     return it ? static_cast<CellType>(it->data(kTypeRole).toInt()) : CellType::Default;
 }
 
@@ -148,7 +146,7 @@ void ListBox1::SetCellTypeAt(int row, int column, CellType type) {
 }
 
 bool ListBox1::CellCheckBoxValueAt(int row, int column) const {
-    const QTableWidgetItem* it = itemAt(row, column);
+    const QTableWidgetItem* it = item(row, column);
     return it && it->checkState() == Qt::Checked;
 }
 
@@ -158,7 +156,7 @@ void ListBox1::SetCellCheckBoxValueAt(int row, int column, bool ticked) {
 }
 
 QVariant ListBox1::RowTagAt(int row) const {
-    const QTableWidgetItem* it = itemAt(row, 0);
+    const QTableWidgetItem* it = item(row, 0);
     return it ? it->data(kTagRole) : QVariant();
 }
 

@@ -71,7 +71,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QTableWidgetItem* itemAt(int row, int column) const;
     QTableWidgetItem* ensureItem(int row, int column);
     void applyWidths();
 

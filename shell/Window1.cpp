@@ -1,8 +1,6 @@
 #include "shell/Window1.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 #include "platform/WindowPlacement.h"
@@ -111,7 +109,7 @@ void Window1::CreateControls0() {
     platform::CentreOnScreen(this);
 }
 
-QAction* Window1::DebugItem() const { return MainMenuBar::Instance()->Item(QStringLiteral("DebugItem")); }
+QAction* Window1::DebugItem() const { return ::DebugItem(); }
 
 QAction* Window1::LoadNewProfileItem() const {
     return MainMenuBar::Instance()->Item(QStringLiteral("LoadNewProfileItem"));
