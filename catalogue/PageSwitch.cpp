@@ -31,6 +31,12 @@ bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 
 }  // namespace
 
+QStringList Window1::CategoryLoaderNames() {
+    QStringList names;
+    for (qsizetype i = 0; i < UserJs::SectionNames().size(); ++i) names.append(kPages[i].loaderName);
+    return names;
+}
+
 void Window1::ActivateToolbarItem(const QString& itemName) {
     const QList<QAction*> buttons = Toolbar11()->Buttons();
     for (qsizetype i = 0; i < buttons.size() && i < qsizetype(std::size(kPages)); ++i) {

@@ -1,23 +1,17 @@
 #include "profiles/JsString.h"
 
+#include "profiles/Ascii.h"
+
 namespace JsString {
 
 namespace {
-
-int hexDigit(QChar c) {
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    return -1;
-}
 
 // The value of `count` hex digits at `at`, or -1 when they are not all there.
 long hexValue(const QString& text, qsizetype at, int count) {
     if (at + count > text.size()) return -1;
     long value = 0;
     for (int k = 0; k < count; ++k) {
-        const int d = hexDigit(text[at + k]);
+        const int d = Ascii::hexDigit(text[at + k].unicode());
         if (d < 0) return -1;
         value = value * 16 + d;
     }

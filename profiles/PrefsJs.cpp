@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "profiles/Ascii.h"
 #include "profiles/JsString.h"
 
 namespace PrefsJs {
@@ -22,8 +23,6 @@ bool isQuoted(QStringView text) {
 
 QStringView between(QStringView quoted) { return quoted.mid(1, quoted.size() - 2); }
 
-char16_t asciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
-
 // `text` against an ASCII word ignoring letter case, as QStringView::compare with
 // Qt::CaseInsensitive answers it; the usual all-ASCII text is compared here without Qt's general
 // case folding, which would otherwise dominate the time of a large file's load.
@@ -34,7 +33,7 @@ bool equalsIgnoringCase(QStringView text, QLatin1String word) {
         if (text[i].unicode() >= 0x80) return text.compare(word, Qt::CaseInsensitive) == 0;
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (asciiLower(text[i].unicode()) != word[i].unicode()) return false;
+        if (::Ascii::lower(char16_t(text[i].unicode())) != word[i].unicode()) return false;
     }
     return true;
 }
@@ -122,17 +121,11 @@ namespace {
 // decoded; any other line goes through ParseLine.
 
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
-constexpr quint64 kHighBits = 0x8080808080808080ULL;
+using ::Ascii::kHighBits;
 
 bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-char lowerAsciiChar(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
-
-quint64 load8(const char* at) {
-    quint64 word;
-    std::memcpy(&word, at, 8);
-    return word;
-}
+quint64 load8(const char* at) { return ::Ascii::load(at); }
 
 // The first byte from 0x80 on, or `end`.
 const char* firstNonAscii(const char* at, const char* end) {
@@ -165,7 +158,7 @@ struct Ascii {
     bool equalsIgnoringCase(QLatin1StringView word) const {
         if (size() != word.size()) return false;
         for (qsizetype i = 0; i < size(); ++i) {
-            if (lowerAsciiChar(begin[i]) != word[i]) return false;
+            if (::Ascii::lower(begin[i]) != word[i]) return false;
         }
         return true;
     }
@@ -181,8 +174,8 @@ bool startsWithCallBytes(Ascii line) {
     if (line.size() < kCall.size()) return false;
     const quint64 word = load8(line.begin);
     if (word & kHighBits) return false;
-    const quint64 lowered = word | ((word + 0x3F3F3F3F3F3F3F3FULL) & ~(word + 0x2525252525252525ULL) & kHighBits) >> 2;
-    return lowered == load8("user_pre") && lowerAsciiChar(line.begin[8]) == 'f' && line.begin[9] == '(';
+    const quint64 lowered = ::Ascii::lower8(word);
+    return lowered == load8("user_pre") && ::Ascii::lower(line.begin[8]) == 'f' && line.begin[9] == '(';
 }
 
 // isKeptInteger and IsNumericText for ASCII text.
@@ -209,13 +202,6 @@ bool isNumericAscii(Ascii text) {
         if (c == fraction) return false;
     }
     return c == text.end;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 using Scratch = QVarLengthArray<char, 1024>;
@@ -245,8 +231,8 @@ bool decodeAsciiEscapes(Ascii inner, Scratch& out) {
         case 'u': return false;
         case 'x': {
             // Two hex digits, or the letter alone when they are not both there.
-            const int high = inner.end - at >= 2 ? hexDigit(at[0]) : -1;
-            const int low = high >= 0 ? hexDigit(at[1]) : -1;
+            const int high = inner.end - at >= 2 ? ::Ascii::hexDigit(at[0]) : -1;
+            const int low = high >= 0 ? ::Ascii::hexDigit(at[1]) : -1;
             if (low < 0) {
                 out.append('x');
                 break;
@@ -450,8 +436,6 @@ OptionalPrefValue FindPreference(const QString& content, const QString& name) {
 
 namespace {
 
-uchar lowerAscii(uchar c) { return c >= 'A' && c <= 'Z' ? uchar(c + ('a' - 'A')) : c; }
-
 // The first place `needle` (already lowered) stands in `bytes`, ASCII letters matched
 // ignoring case; -1 when none. Boyer-Moore-Horspool, skipping on the folded byte.
 qsizetype indexIgnoringAsciiCase(QByteArrayView bytes, QByteArrayView needle) {
@@ -462,9 +446,9 @@ qsizetype indexIgnoringAsciiCase(QByteArrayView bytes, QByteArrayView needle) {
     for (qsizetype i = 0; i + 1 < m; ++i) skip[uchar(needle[i])] = m - 1 - i;
     const uchar* text = reinterpret_cast<const uchar*>(bytes.data());
     const uchar* pattern = reinterpret_cast<const uchar*>(needle.data());
-    for (qsizetype at = 0; at + m <= bytes.size(); at += skip[lowerAscii(text[at + m - 1])]) {
+    for (qsizetype at = 0; at + m <= bytes.size(); at += skip[::Ascii::lower(text[at + m - 1])]) {
         qsizetype j = m - 1;
-        while (j >= 0 && lowerAscii(text[at + j]) == pattern[j]) --j;
+        while (j >= 0 && ::Ascii::lower(text[at + j]) == pattern[j]) --j;
         if (j < 0) return at;
     }
     return -1;

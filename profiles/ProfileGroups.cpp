@@ -34,17 +34,21 @@ bool EndsInActiveFolder(const QString& path) {
     const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     return last.compare(profile.name(), Qt::CaseInsensitive) == 0;
 }
-}  // namespace
 
-qint64 Window1::HasCustomFirefoxProfiles() {
-    const auto ids = StoreList::Read();
-    if (!ids) return 0;
+// The profiles counted over the stores of the list.
+qint64 CountProfiles(const QStringList& ids) {
     qint64 total = 0;
-    ForEachStore(*ids, [&total](Sqlite::Database& db) {
+    ForEachStore(ids, [&total](Sqlite::Database& db) {
         Sqlite::Statement query(db, "SELECT COUNT(*) AS count FROM Profiles");
         if (query.next()) total += query.integer("count");
     });
     return total;
+}
+}  // namespace
+
+qint64 Window1::HasCustomFirefoxProfiles() {
+    const auto ids = StoreList::Read();
+    return ids ? CountProfiles(*ids) : 0;
 }
 
 void Window1::LoadFirefoxProfilesIntoMenu(QAction* parent) {
@@ -56,9 +60,8 @@ void Window1::LoadFirefoxProfilesIntoMenu(QAction* parent) {
         if (first->parent() == menu) delete first;
     }
 
-    if (HasCustomFirefoxProfiles() == 0) return;
     const auto ids = StoreList::Read();
-    if (!ids) return;
+    if (!ids || CountProfiles(*ids) == 0) return;
 
     QSet<QString> seen;  // case-folded paths
     ForEachStore(*ids, [&](Sqlite::Database& db) {

@@ -50,9 +50,7 @@ void Window1::ReloadFirefoxProfile() {
     }
     if (!EnsureUserJs(*this, *app)) return;
 
-    static const QStringList loaders = {QStringLiteral("LoadSecurityOptions"),    QStringLiteral("LoadPrivacyOptions"),
-                                        QStringLiteral("LoadZenOptions"),         QStringLiteral("LoadNetworkOptions"),
-                                        QStringLiteral("LoadParamSystemOptions"), QStringLiteral("LoadPerformanceOptions")};
+    static const QStringList loaders = CategoryLoaderNames();
     TextMap sections;
     for (qsizetype i = 0; i < loaders.size(); ++i) sections.insert(loaders[i], UserJs::SectionNames()[i]);
     functionSections = sections;

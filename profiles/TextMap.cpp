@@ -1,5 +1,7 @@
 #include "profiles/TextMap.h"
 
+#include "profiles/Ascii.h"
+
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cstdlib>
@@ -19,20 +21,8 @@ constexpr quint64 kTrue = ~quint64(0);
 constexpr quint64 kFalse = ~quint64(0) - 1;
 constexpr quint64 kNull = ~quint64(0) - 2;
 
-constexpr quint64 kHighBits = 0x8080808080808080ULL;
-
-quint64 load(const char* at, qsizetype n) {
-    quint64 word = 0;
-    std::memcpy(&word, at, size_t(n));
-    return word;
-}
-
-// A-Z lowered in eight ASCII bytes at once.
-quint64 lowerAscii(quint64 word) {
-    const quint64 aboveZ = word + 0x2525252525252525ULL;     // high bit set from 'Z' + 1 on
-    const quint64 fromA = word + 0x3F3F3F3F3F3F3F3FULL;      // high bit set from 'A' on
-    return word | ((fromA & ~aboveZ & kHighBits) >> 2);
-}
+using Ascii::kHighBits;
+using Ascii::load;
 
 bool allBelow(const char16_t* at, qsizetype n, char16_t limit) {
     for (qsizetype i = 0; i < n; ++i) {
@@ -53,7 +43,7 @@ quint32 hashBytes(const char* at, qsizetype n, quint64* ored = nullptr) {
     quint64 bits = 0;
     const auto mix = [&h, &bits](quint64 word) {
         bits |= word;
-        if (Lower) word = lowerAscii(word);
+        if (Lower) word = Ascii::lower8(word);
         h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
         h ^= h >> 31;
     };
@@ -73,12 +63,11 @@ quint32 hashBytes(const char* at, qsizetype n, quint64* ored = nullptr) {
 
 bool equalIgnoringAsciiCase(const char* a, const char* b, qsizetype n) {
     for (; n >= 8; a += 8, b += 8, n -= 8) {
-        if (lowerAscii(load(a, 8) & ~kHighBits) != lowerAscii(load(b, 8) & ~kHighBits)) return false;
+        if (Ascii::lower8(load(a, 8) & ~kHighBits) != Ascii::lower8(load(b, 8) & ~kHighBits)) return false;
         if ((load(a, 8) | load(b, 8)) & kHighBits) return false;
     }
     for (; n > 0; ++a, ++b, --n) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
-        if (lower(*a) != lower(*b)) return false;
+        if (Ascii::lower(*a) != Ascii::lower(*b)) return false;
     }
     return true;
 }
@@ -282,9 +271,13 @@ void TextMap::reserve(qsizetype count, qsizetype textBytes) {
     if (textBytes > texts_.bytes) grow(texts_, textBytes, textBytes_);
     if (count * qsizetype(sizeof(Entry)) > entries_.bytes)
         grow(entries_, count * qsizetype(sizeof(Entry)), count_ * qsizetype(sizeof(Entry)));
+    ensureSlots(count);
+}
+
+void TextMap::ensureSlots(qsizetype needed) {
     // At most three slots in four are taken.
-    qsizetype capacity = 8;
-    while (capacity / 4 * 3 < count) capacity *= 2;
+    qsizetype capacity = std::max<qsizetype>(slotCount(), 8);
+    while (capacity / 4 * 3 < needed) capacity *= 2;
     if (capacity > slotCount()) growSlots(capacity);
 }
 
@@ -419,10 +412,13 @@ void TextMap::makeRoom(qsizetype more) {
     const qsizetype entryBytes = qsizetype(sizeof(Entry));
     if (needed * entryBytes > entries_.bytes)
         grow(entries_, std::max({entries_.bytes * 2, needed * entryBytes, 8 * entryBytes}), count_ * entryBytes);
-    // At most three slots in four are taken.
-    qsizetype capacity = std::max<qsizetype>(slotCount(), 8);
-    while (capacity / 4 * 3 < needed) capacity *= 2;
-    if (capacity > slotCount()) growSlots(capacity);
+    ensureSlots(needed);
+}
+
+void TextMap::appendEntry(qsizetype slot, quint64 keyAt, quint64 valueAt, quint32 hash) {
+    entries()[count_] = {keyAt, valueAt};
+    table()[slot] = {quint32(count_ + 1), hash};
+    ++count_;
 }
 
 void TextMap::index(const Key& key, quint64 keyAt, quint64 valueAt) {
@@ -435,9 +431,7 @@ void TextMap::index(const Key& key, quint64 keyAt, quint64 valueAt) {
         e.value = valueAt;
         return;
     }
-    entries()[count_] = {keyAt, valueAt};
-    table()[at] = {quint32(count_ + 1), key.hash()};
-    ++count_;
+    appendEntry(at, keyAt, valueAt, key.hash());
 }
 
 void TextMap::insertText(const Text& keyText, const Text& value) {
@@ -454,9 +448,7 @@ void TextMap::insertText(const Text& keyText, const Text& value) {
     }
     const quint64 keyAt = store(keyText);
     const quint64 valueAt = storeValue(value);
-    entries()[count_] = {keyAt, valueAt};
-    table()[at] = {quint32(count_ + 1), key.hash()};
-    ++count_;
+    appendEntry(at, keyAt, valueAt, key.hash());
 }
 
 void TextMap::insert(const QString& key, const QString& value) { insertText(text(key), text(value)); }

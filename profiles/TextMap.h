@@ -62,6 +62,10 @@ private:
     static QString toString(const Text& t);
     // Room for `more` entries beyond those there are, in the entries and in the index.
     void makeRoom(qsizetype more);
+    // Slots for `needed` entries, at most three in four taken.
+    void ensureSlots(qsizetype needed);
+    // A new entry, last in order, indexed at the free slot given.
+    void appendEntry(qsizetype slot, quint64 keyAt, quint64 valueAt, quint32 hash);
     // Indexes an entry whose texts are stored, or gives its key's entry the value; room made.
     void index(const Key& key, quint64 keyAt, quint64 valueAt);
     // The block moved to one of at least `bytes` bytes, keeping the first `used`.

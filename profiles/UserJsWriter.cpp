@@ -81,7 +81,6 @@ Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringLi
     };
     if (profileFolder.isNull()) return refuse(QStringLiteral("Erreur : Dossier de profil Firefox non défini."));
     const platform::FolderItem userJs = profileFolder.child(QStringLiteral("user.js"));
-    if (userJs.isNull()) return refuse(QStringLiteral("Erreur : Chemin d'accès invalide."));
     if (!userJs.exists()) return refuse(QStringLiteral("Erreur : Le fichier user.js est introuvable."));
 
     const Body body = Compose(pendingLines, diagnostics);
