@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config procps clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3 libgtest-dev
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils imagemagick
   fonts-dejavu-core fonts-noto-color-emoji
   time
 )

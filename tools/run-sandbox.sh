@@ -66,7 +66,7 @@ if [[ -z $binary ]]; then
     if [[ ! -f $repo/build/CMakeCache.txt ]]; then
         cmake -S "$repo" -B "$repo/build" >&2
     fi
-    make -C "$repo/build" -j"$(nproc)" vantirel >&2
+    cmake --build "$repo/build" -j"$(nproc)" --target vantirel >&2
     binary=$repo/build/vantirel
 fi
 [[ -x $binary ]] || die "$binary is not an executable"

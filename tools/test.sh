@@ -13,14 +13,11 @@ cmake --build build -j"$jobs"
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTIREL_SANITIZE=ON
 cmake --build build-asan -j"$jobs" --target vantirel_tests
-supp="$PWD/tests/lsan.supp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-[ -f "$supp" ] && export LSAN_OPTIONS="suppressions=$supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 echo "== test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-# Only the test program is built here: the checks of the program itself run in the plain suite.
-ctest --test-dir build-asan --output-on-failure -j"$jobs" -E 'sandbox_tools|smoke_real_binary|program_links_'
-unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 echo "== fuzz smoke"
 bash tools/fuzz.sh "${VANTIREL_FUZZ_SECONDS:-5}"

@@ -12,6 +12,7 @@
 
 #include "platform/HostServices.h"
 #include "shell/App.h"
+#include "support/Dialogs.h"
 #include "support/Fakes.h"
 
 using platform::DialogButton;
@@ -72,42 +73,25 @@ public:
 };
 
 MessageDialog upToDate() {
-    MessageDialog d;
-    d.icon = DialogIcon::Note;
-    d.title = QStringLiteral("Votre logiciel est à jour");
-    d.message = QStringLiteral("Vous utilisez la dernière version actuellement disponible.");
-    d.actionCaption = QStringLiteral("OK");
-    return d;
+    return Dialog(DialogIcon::Note, QStringLiteral("Votre logiciel est à jour"),
+                  QStringLiteral("Vous utilisez la dernière version actuellement disponible."), QString(),
+                  QStringLiteral("OK"), false);
 }
 
 MessageDialog newer(const QString& answer) {
-    MessageDialog d;
-    d.icon = DialogIcon::None;
-    d.message = QStringLiteral("Une version plus récente (") + answer + QStringLiteral(") est disponible.");
-    d.explanation = QStringLiteral("Vous utilisez actuellement la version 1.1.0.");
-    d.actionCaption = QStringLiteral("Visiter le site");
-    d.cancelVisible = true;
-    return d;
+    return Dialog(DialogIcon::None, QString(),
+                  QStringLiteral("Une version plus récente (") + answer + QStringLiteral(") est disponible."),
+                  QStringLiteral("Vous utilisez actuellement la version 1.1.0."), QStringLiteral("Visiter le site"),
+                  true);
 }
 
 MessageDialog failure(const QString& title, const QString& message, const QString& explanation = QString()) {
-    MessageDialog d;
-    d.icon = DialogIcon::Caution;
-    d.title = title;
-    d.message = message;
-    d.explanation = explanation;
-    d.actionCaption = QStringLiteral("OK");
-    return d;
+    return Dialog(DialogIcon::Caution, title, message, explanation, QStringLiteral("OK"), false);
 }
 
 void expectDialog(const MessageDialog& got, const MessageDialog& want, const std::string& context) {
-    EXPECT_EQ(got.icon, want.icon) << context;
-    EXPECT_EQ(got.title, want.title) << context;
-    EXPECT_EQ(got.message, want.message) << context;
-    EXPECT_EQ(got.explanation, want.explanation) << context;
-    EXPECT_EQ(got.actionCaption, want.actionCaption) << context;
-    EXPECT_EQ(got.cancelVisible, want.cancelVisible) << context;
-    EXPECT_EQ(got.cancelCaption, want.cancelCaption) << context;
+    SCOPED_TRACE(context);
+    ExpectDialog(got, want);
 }
 
 }  // namespace
