@@ -4,12 +4,16 @@
 //   ops <folder> <reps> times the file operations in-process against grep and du run as processes
 //   startup             starts as the application does and exits once the Security page is painted
 //   switch <reps>       starts likewise, then times page switches in-process
+//   labels <file>       starts likewise, then writes what the window shows for stock_window
 // ops, startup and switch read HOME and VANTIREL_ROOT from the environment; the `defaults`
 // stand-in must come first on PATH. Result rows are printed as Markdown table rows.
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextStream>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -304,16 +308,22 @@ void settle(ListedProbe& probe) {
     if (probe.paints == before) fail("the list was not painted after a page switch");
 }
 
-int runSwitch(int reps) {
-    installServices();
-    ListedProbe probe;
+// Starts as main() does, without the event loop, and returns the window once its list is painted.
+Window1& openSettled(App& app, ListedProbe& probe) {
     probe.quitWhenListed = false;
     qApp->installEventFilter(&probe);
-    App app;
     app.StartUp();
     Window1* window = Window1::Existing();
     if (!window) fail("no main window");
     settle(probe);
+    return *window;
+}
+
+int runSwitch(int reps) {
+    installServices();
+    ListedProbe probe;
+    App app;
+    Window1* window = &openSettled(app, probe);
 
     const QString pages[] = {QStringLiteral("ToolbarItemPrivacy"), QStringLiteral("ToolIbartemInfos")};
     std::vector<double> times[2];
@@ -342,8 +352,51 @@ int runSwitch(int reps) {
     return 0;
 }
 
+// Writes the texts the opened window shows, one tab-separated line per element, for the
+// stock-widget window that gives the floor of a start-up drawing the same things.
+int runLabels(const QString& file) {
+    installServices();
+    ListedProbe probe;
+    App app;
+    Window1* window = &openSettled(app, probe);
+
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail("cannot write " + file.toStdString());
+    QTextStream s(&out);
+    const auto field = [](QString text) { return text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+    s << "title\t" << field(window->windowTitle()) << '\n';
+    for (QAction* menu : window->menuBar()->actions()) {
+        s << "menu\t" << field(menu->text()) << '\n';
+        if (menu->menu())
+            for (QAction* item : menu->menu()->actions()) s << "item\t" << (item->isSeparator() ? QStringLiteral("-") : field(item->text())) << '\n';
+    }
+    for (QAction* button : window->Toolbar11()->Buttons()) s << "tool\t" << field(button->text()) << '\n';
+    ::ListBox1* list = window->ListBox1();
+    s << "header";
+    for (int c = 0; c < list->columnCount(); ++c) s << '\t' << field(list->HeaderAt(c));
+    s << '\n';
+    for (int row = 0; row < list->RowCount(); ++row) {
+        s << "row";
+        for (int c = 0; c < list->columnCount(); ++c) {
+            // The kind of cell before its text: D plain, T editable, C0 or C1 a check box.
+            switch (list->CellTypeAt(row, c)) {
+            case ::ListBox1::CellType::CheckBox: s << (list->CellCheckBoxValueAt(row, c) ? "\tC1:" : "\tC0:"); break;
+            case ::ListBox1::CellType::TextField: s << "\tT:"; break;
+            default: s << "\tD:"; break;
+            }
+            s << field(list->CellTextAt(row, c));
+        }
+        s << '\n';
+    }
+    s << "check\t" << field(window->cb_ShowModifiedOnly()->text()) << '\n';
+    s << "button\t" << field(window->Btn_Apply()->text()) << '\n';
+    s.flush();
+    if (out.error() != QFileDevice::NoError) fail("cannot write " + file.toStdString());
+    return 0;
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: vantirel_bench generate <folder> | ops <folder> <reps> | startup | switch <reps>\n");
+    std::fprintf(stderr, "usage: vantirel_bench generate <folder> | ops <folder> <reps> | startup | switch <reps> | labels <file>\n");
     return 64;
 }
 
@@ -360,5 +413,6 @@ int main(int argc, char* argv[]) {
     if (mode == "ops" && argc == 4) return runOps(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     if (mode == "startup" && argc == 2) return runStartUp();
     if (mode == "switch" && argc == 3) return runSwitch(std::atoi(argv[2]));
+    if (mode == "labels" && argc == 3) return runLabels(QString::fromLocal8Bit(argv[2]));
     return usage();
 }

@@ -2,29 +2,9 @@
 // 830 x 640 window and exits once the window has been painted.
 
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
 
-namespace {
-class PaintedProbe : public QObject {
-public:
-    explicit PaintedProbe(QWidget* target) : target_(target) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched == target_ && !quitting_) {
-            quitting_ = true;
-            // After this paint has finished.
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        }
-        return false;
-    }
-
-private:
-    QWidget* target_;
-    bool quitting_ = false;
-};
-}  // namespace
+#include "QuitAfterPaint.h"
 
 int main(int argc, char* argv[]) {
     // As the application sets it up.
@@ -32,8 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QWidget window;
     window.resize(830, 640);
-    PaintedProbe probe(&window);
-    qApp->installEventFilter(&probe);
+    QuitAfterPaint probe(&window, [] { return true; });
     window.show();
     return QCoreApplication::exec();
 }

@@ -9,9 +9,10 @@ bash tools/install-deps.sh  # GNU time among them, for the peak memory
 
 echo "Building (Release, build-bench)..." >&2
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVANTIREL_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target vantirel_bench minimal_window >/dev/null
+cmake --build build-bench -j"$(nproc)" --target vantirel_bench minimal_window stock_window >/dev/null
 BENCH=$PWD/build-bench/bench/vantirel_bench
 MINIMAL=$PWD/build-bench/bench/minimal_window
+STOCK=$PWD/build-bench/bench/stock_window
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -25,6 +26,8 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/runtime"
 # The `defaults` stand-in answers the version and setting reads of the start-up.
 export PATH="$WORK/bin:$PATH"
 APP_ENV=(env HOME="$WORK/app/home" VANTIREL_ROOT="$WORK/app/root")
+# What the opened window shows, for the same window built from stock widgets.
+"${APP_ENV[@]}" "$BENCH" labels "$WORK/labels.txt"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -46,20 +49,23 @@ echo "File operations against grep and du..." >&2
 OPS=$(env HOME="$WORK/big/home" VANTIREL_ROOT="$WORK/big/root" "$BENCH" ops "$WORK" "$REPS")
 
 echo "Start-up and memory against a minimal Qt program..." >&2
-: >"$WORK/app.ms"; : >"$WORK/min.ms"; : >"$WORK/app.kib"; : >"$WORK/min.kib"
-# Round 0 only warms the caches; the two programs alternate within each round.
+: >"$WORK/app.ms"; : >"$WORK/min.ms"; : >"$WORK/stock.ms"
+: >"$WORK/app.kib"; : >"$WORK/min.kib"; : >"$WORK/stock.kib"
+# Round 0 only warms the caches; the programs alternate within each round.
 for round in $(seq 0 "$REPS"); do
     app_ms=$(wall_ms "${APP_ENV[@]}" "$BENCH" startup)
     min_ms=$(wall_ms "${APP_ENV[@]}" "$MINIMAL")
+    stock_ms=$(wall_ms "${APP_ENV[@]}" "$STOCK" "$WORK/labels.txt")
     app_kib=$(peak_kib "${APP_ENV[@]}" "$BENCH" startup)
     min_kib=$(peak_kib "${APP_ENV[@]}" "$MINIMAL")
+    stock_kib=$(peak_kib "${APP_ENV[@]}" "$STOCK" "$WORK/labels.txt")
     if [ "$round" -gt 0 ]; then
-        echo "$app_ms" >>"$WORK/app.ms"; echo "$min_ms" >>"$WORK/min.ms"
-        echo "$app_kib" >>"$WORK/app.kib"; echo "$min_kib" >>"$WORK/min.kib"
+        echo "$app_ms" >>"$WORK/app.ms"; echo "$min_ms" >>"$WORK/min.ms"; echo "$stock_ms" >>"$WORK/stock.ms"
+        echo "$app_kib" >>"$WORK/app.kib"; echo "$min_kib" >>"$WORK/min.kib"; echo "$stock_kib" >>"$WORK/stock.kib"
     fi
 done
-APP_MS=$(median <"$WORK/app.ms"); MIN_MS=$(median <"$WORK/min.ms")
-APP_KIB=$(median <"$WORK/app.kib"); MIN_KIB=$(median <"$WORK/min.kib")
+APP_MS=$(median <"$WORK/app.ms"); MIN_MS=$(median <"$WORK/min.ms"); STOCK_MS=$(median <"$WORK/stock.ms")
+APP_KIB=$(median <"$WORK/app.kib"); MIN_KIB=$(median <"$WORK/min.kib"); STOCK_KIB=$(median <"$WORK/stock.kib")
 
 echo "Page switches..." >&2
 SWITCH=$("${APP_ENV[@]}" "$BENCH" switch "$REPS")
@@ -87,3 +93,18 @@ row "peak memory (maximum RSS)" "$SANDBOX" "$(awk -v k="$APP_KIB" 'BEGIN { print
     "$(verdict "$MEMORY_RATIO" 1.3)"
 echo
 grep -v '^|' <<<"$OPS"
+echo
+echo "The same window from stock Qt widgets (same texts, icons and page; none of the application's work):"
+echo
+floor() {  # program ms kib
+    printf '| %s | %.1f ms | %.2f× | %.1f MiB | %.2f× |\n' "$1" "$2" "$(awk -v a="$2" -v m="$MIN_MS" 'BEGIN { print a / m }')" \
+        "$(awk -v k="$3" 'BEGIN { print k / 1024 }')" "$(awk -v a="$3" -v m="$MIN_KIB" 'BEGIN { print a / m }')"
+}
+echo "| program | start-up | against the minimal window | peak memory | against the minimal window |"
+echo "| --- | --- | --- | --- | --- |"
+floor "minimal Qt window (empty)" "$MIN_MS" "$MIN_KIB"
+floor "stock widgets showing the Security page" "$STOCK_MS" "$STOCK_KIB"
+floor "Vantirel" "$APP_MS" "$APP_KIB"
+echo
+awk -v a="$APP_MS" -v s="$STOCK_MS" -v ak="$APP_KIB" -v sk="$STOCK_KIB" \
+    'BEGIN { printf "Vantirel against the stock-widget window: start-up %.2f×, peak memory %.2f×.\n", a / s, ak / sk }'
