@@ -256,7 +256,9 @@ void MakeSandbox(const QString& home, const QString& root, const QString& bin, c
     makeExecutable(app + QStringLiteral("/MacOS/firefox"));
 
     // `defaults read <plist> <key>`: the key's string from the plist, shell built-ins only; any
-    // other key does not exist, as for a setting never written.
+    // other key does not exist, as for a setting never written. Not tools/bin/defaults: the
+    // start-up waits for these reads, and that stand-in's bash and awk would add some 20 ms of
+    // their own to what is measured.
     writeFile(bin + QStringLiteral("/defaults"),
               "#!/bin/sh\n"
               "[ \"$1\" = read ] && [ -f \"$2.plist\" ] || exit 1\n"

@@ -26,7 +26,6 @@ const Page kPages[] = {
     {kInfosItem, QStringLiteral("LoadInformationOptions"), &Window1::LoadInformationOptions},
 };
 
-
 bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "platform/Platform.h"
-#include "shell/Window1.h"
 #include "platform/WindowPlacement.h"
+#include "shell/Window1.h"
 
 namespace {
 void setFixedColours(QWidget* widget, QPalette::ColorRole background, const QColor& backgroundColour,

@@ -1,9 +1,8 @@
-#include "profiles/ActiveProfile.h"
 #include <exception>
 
 #include "info/Gatherers.h"
 #include "platform/Paths.h"
-#include "shell/App.h"
+#include "profiles/ActiveProfile.h"
 #include "shell/Window1.h"
 
 QVariantMap Window1::ObtenirInfosCacheFirefox() {

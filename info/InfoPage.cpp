@@ -1,10 +1,9 @@
-#include "profiles/ActiveProfile.h"
 #include <exception>
 
 #include "info/FileStatus.h"
 #include "info/NumberPattern.h"
 #include "platform/Platform.h"
-#include "shell/App.h"
+#include "profiles/ActiveProfile.h"
 #include "shell/Window1.h"
 
 namespace {

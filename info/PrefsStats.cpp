@@ -1,8 +1,7 @@
-#include "profiles/ActiveProfile.h"
 #include <exception>
 
 #include "info/Gatherers.h"
-#include "shell/App.h"
+#include "profiles/ActiveProfile.h"
 #include "shell/Window1.h"
 
 QVariantMap Window1::GetPrefsFileInfo() {

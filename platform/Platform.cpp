@@ -16,7 +16,6 @@ Services& services() {
     return *slot();
 }
 
-
 void install(std::unique_ptr<Services> s) { slot() = std::move(s); }
 
 namespace {

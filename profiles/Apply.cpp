@@ -1,7 +1,6 @@
-#include "profiles/ActiveProfile.h"
 #include "platform/Platform.h"
+#include "profiles/ActiveProfile.h"
 #include "profiles/UserJsWriter.h"
-#include "shell/App.h"
 #include "shell/Window1.h"
 
 void Window1::Btn_Apply_Pressed() {

@@ -2,20 +2,11 @@
 
 #include <QLocale>
 
+#include "profiles/Ascii.h"
+
 bool IsNumericText(const QString& text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    if (i < n && text[i] == QLatin1Char('-')) ++i;
-    const qsizetype intStart = i;
-    while (i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9') ++i;
-    if (i == intStart) return false;
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        const qsizetype fracStart = i;
-        while (i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9') ++i;
-        if (i == fracStart) return false;
-    }
-    return i == n;
+    const auto* units = text.utf16();
+    return Ascii::isDecimal(units, units + text.size());
 }
 
 bool IsBooleanText(QStringView text) {

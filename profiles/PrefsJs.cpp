@@ -2,8 +2,8 @@
 
 #include <QLocale>
 #include <QRegularExpression>
-#include <algorithm>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -50,17 +50,10 @@ qsizetype indexOfCommaSpace(QStringView text) {
     return -1;
 }
 
-// Integer text already in the kept form: digits without a leading zero (or a lone 0), with an
-// optional minus sign, and few enough digits that a double holds the value exactly.
+// Integer text already in the form numbers are kept in.
 bool isKeptInteger(QStringView text) {
-    const qsizetype start = text.startsWith(u'-') ? 1 : 0;
-    const qsizetype digits = text.size() - start;
-    if (digits < 1 || digits > 15) return false;
-    if (text[start] == u'0') return digits == 1 && start == 0;
-    for (qsizetype i = start; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9') return false;
-    }
-    return true;
+    const auto* units = text.utf16();
+    return ::Ascii::isPlainInteger(units, units + text.size());
 }
 
 // The call of that exact name (escaped: a name is never read as a pattern), up to the ");" that
@@ -122,18 +115,17 @@ namespace {
 
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 using ::Ascii::kHighBits;
+using ::Ascii::load;
 
 bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-quint64 load8(const char* at) { return ::Ascii::load(at); }
 
 // The first byte from 0x80 on, or `end`.
 const char* firstNonAscii(const char* at, const char* end) {
     for (; end - at >= 32; at += 32) {
-        if ((load8(at) | load8(at + 8) | load8(at + 16) | load8(at + 24)) & kHighBits) break;
+        if ((load(at) | load(at + 8) | load(at + 16) | load(at + 24)) & kHighBits) break;
     }
     for (; end - at >= 8; at += 8) {
-        if (const quint64 high = load8(at) & kHighBits) return at + std::countr_zero(high) / 8;
+        if (const quint64 high = load(at) & kHighBits) return at + std::countr_zero(high) / 8;
     }
     while (at < end && uchar(*at) < 0x80) ++at;
     return at;
@@ -172,36 +164,10 @@ struct Ascii {
 // Whether the line starts with "user_pref(" in any letter case; eight bytes compared at once.
 bool startsWithCallBytes(Ascii line) {
     if (line.size() < kCall.size()) return false;
-    const quint64 word = load8(line.begin);
+    const quint64 word = load(line.begin);
     if (word & kHighBits) return false;
     const quint64 lowered = ::Ascii::lower8(word);
-    return lowered == load8("user_pre") && ::Ascii::lower(line.begin[8]) == 'f' && line.begin[9] == '(';
-}
-
-// isKeptInteger and IsNumericText for ASCII text.
-bool isKeptIntegerAscii(Ascii text) {
-    const qsizetype start = text.size() > 0 && *text.begin == '-' ? 1 : 0;
-    const qsizetype digits = text.size() - start;
-    if (digits < 1 || digits > 15) return false;
-    if (text.begin[start] == '0') return digits == 1 && start == 0;
-    for (const char* c = text.begin + start; c < text.end; ++c) {
-        if (*c < '0' || *c > '9') return false;
-    }
-    return true;
-}
-
-bool isNumericAscii(Ascii text) {
-    const char* c = text.begin;
-    if (c < text.end && *c == '-') ++c;
-    const char* digits = c;
-    while (c < text.end && *c >= '0' && *c <= '9') ++c;
-    if (c == digits) return false;
-    if (c < text.end && *c == '.') {
-        const char* fraction = ++c;
-        while (c < text.end && *c >= '0' && *c <= '9') ++c;
-        if (c == fraction) return false;
-    }
-    return c == text.end;
+    return lowered == load("user_pre") && ::Ascii::lower(line.begin[8]) == 'f' && line.begin[9] == '(';
 }
 
 using Scratch = QVarLengthArray<char, 1024>;
@@ -293,8 +259,8 @@ void insertAsciiValue(TextMap::Batch& map, QLatin1StringView key, Ascii value, S
         else
             map.insertLatin1(key, JsString::Decode(inner.toString()));
     } else if (value.equalsIgnoringCase(QLatin1StringView("true")) ||
-               value.equalsIgnoringCase(QLatin1StringView("false")) || isKeptIntegerAscii(value) ||
-               !isNumericAscii(value)) {
+               value.equalsIgnoringCase(QLatin1StringView("false")) ||
+               ::Ascii::isPlainInteger(value.begin, value.end) || !::Ascii::isDecimal(value.begin, value.end)) {
         // "true" and "false" among them, which the map keeps without text of their own.
         map.insertLatin1(key, value.view());
     } else {

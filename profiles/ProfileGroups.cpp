@@ -1,9 +1,9 @@
-#include "profiles/ActiveProfile.h"
 #include <QMenu>
 #include <QSet>
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "profiles/ActiveProfile.h"
 #include "profiles/Sqlite.h"
 #include "profiles/StoreList.h"
 #include "shell/App.h"

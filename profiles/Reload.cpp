@@ -1,6 +1,6 @@
-#include "profiles/ActiveProfile.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "profiles/ActiveProfile.h"
 #include "profiles/UserJsFormat.h"
 #include "shell/App.h"
 #include "shell/Window1.h"

@@ -453,7 +453,6 @@ void TextMap::insertText(const Text& keyText, const Text& value) {
 
 void TextMap::insert(const QString& key, const QString& value) { insertText(text(key), text(value)); }
 
-
 bool TextMap::contains(const QString& key) const {
     if (count_ == 0) return false;
     return table()[findSlot(Key(text(key)))].entry != 0;

@@ -5,9 +5,9 @@
 #include <QPointer>
 
 #include "platform/Platform.h"
+#include "platform/WindowPlacement.h"
 #include "shell/App.h"
 #include "shell/Images.h"
-#include "platform/WindowPlacement.h"
 
 namespace {
 QPointer<Wnd_About>& sharedAbout() {

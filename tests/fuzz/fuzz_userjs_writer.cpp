@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "profiles/Ascii.h"
 #include "profiles/PendingLine.h"
 #include "profiles/UserJsFormat.h"
 #include "profiles/UserJsWriter.h"
@@ -16,14 +17,6 @@ struct Assignment {
     QString value;
     bool quoted = false;
 };
-
-int hexValue(QChar c) {
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    return -1;
-}
 
 // A string literal starting at text[i] (a double quote); advances i past it.
 std::optional<QString> readString(const QString& text, qsizetype& i) {
@@ -53,7 +46,7 @@ std::optional<QString> readString(const QString& text, qsizetype& i) {
             int code = 0;
             for (int k = 0; k < digits; ++k) {
                 if (++i >= text.size()) return std::nullopt;
-                const int h = hexValue(text[i]);
+                const int h = Ascii::hexDigit(text[i].unicode());
                 if (h < 0) return std::nullopt;
                 code = code * 16 + h;
             }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "profiles/PrefsJs.h"
+#include "support/PrefsReading.h"
 
 namespace {
 
@@ -18,11 +19,8 @@ QString describe(const OptionalPrefValue& value) {
     return QString::number(value->index()) + QLatin1Char(':') + PrefValueToText(*value);
 }
 
-QStringList entries(const TextMap& map) {
-    QStringList out;
-    for (const QString& key : map.keys()) out.append(key + QLatin1Char('=') + map.value(key));
-    return out;
-}
+using prefsreading::Entries;
+using prefsreading::ReadInBlocks;
 
 // The map as it was written before it kept its texts compactly: a hash of the case-folded keys
 // onto a list of (key as first spelled, value) in insertion order.
@@ -54,25 +52,11 @@ private:
     QList<QPair<QString, QString>> entries_;
 };
 
-// The plain way: one decoding of the whole content, then line by line, a line ending at LF or CR,
-// each line parsed by ParseLine into the reference map.
+// The plain way, into the reference map.
 QStringList readWhole(const QByteArray& content) {
     ReferenceMap map;
-    const QString text = QString::fromUtf8(content);
-    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
-    for (const QStringView line : QStringView(text).split(lineEnd)) {
-        if (auto entry = PrefsJs::ParseLine(line)) map.insert(entry->first, entry->second);
-    }
+    prefsreading::ReadWhole(content, map);
     return map.entries();
-}
-
-TextMap readInBlocks(const QByteArray& content, qsizetype blockSize) {
-    TextMap map;
-    PrefsJs::Reader reader(map);
-    for (qsizetype at = 0; at < content.size(); at += blockSize)
-        reader.feed(QByteArrayView(content).sliced(at, qMin(blockSize, content.size() - at)));
-    reader.finish();
-    return map;
 }
 
 // Every way of reading `content` gives the entries of the plain way, each value also found by its
@@ -81,14 +65,14 @@ void expectReadAsTheWholeContent(const QByteArray& content, const std::string& w
     const QStringList expected = readWhole(content);
     TextMap whole;
     PrefsJs::ReadInto(whole, content);
-    ASSERT_EQ(entries(whole), expected) << what;
+    ASSERT_EQ(Entries(whole), expected) << what;
     for (const QString& key : whole.keys()) {
         EXPECT_EQ(whole.value(key.toUpper()), whole.value(key)) << what;
         EXPECT_TRUE(whole.contains(key.toLower())) << what;
     }
     for (qsizetype blockSize : {1, 2, 3, 5, 64, 4096, 32 * 1024}) {
         if (blockSize < 64 && content.size() > 20000) continue;
-        EXPECT_EQ(entries(readInBlocks(content, blockSize)), expected) << what << ", blocks of " << blockSize;
+        EXPECT_EQ(Entries(ReadInBlocks(content, blockSize)), expected) << what << ", blocks of " << blockSize;
     }
 }
 
@@ -130,10 +114,10 @@ TEST(PrefsReadingEquivalence, PiecesAndBlocksReadAsTheWholeContent) {
         const QStringList expected = readWhole(content);
         TextMap map;
         PrefsJs::ReadInto(map, content);
-        EXPECT_EQ(entries(map), expected);
+        EXPECT_EQ(Entries(map), expected);
         for (qsizetype blockSize : {1, 7, 4096, 32 * 1024 - 1, 32 * 1024, 32 * 1024 + 1, 100000}) {
             if (blockSize == 1 && content.size() > 100000) continue;
-            EXPECT_EQ(entries(readInBlocks(content, blockSize)), expected) << blockSize;
+            EXPECT_EQ(Entries(ReadInBlocks(content, blockSize)), expected) << blockSize;
         }
     }
 }
@@ -354,7 +338,7 @@ TEST(TextMapCompact, BehavesAsTheMapOfQStringsItReplaced) {
     TextMap map;
     ReferenceMap reference;
     const auto check = [&](int round) {
-        ASSERT_EQ(entries(map), reference.entries()) << round;
+        ASSERT_EQ(Entries(map), reference.entries()) << round;
         ASSERT_EQ(map.size(), reference.size());
         ASSERT_EQ(map.isEmpty(), reference.size() == 0);
         for (const QString& name : names) {
