@@ -30,6 +30,7 @@
 
 #include "BenchInputs.h"
 #include "platform/HostServices.h"
+#include "platform/gui/HostGuiServices.h"
 #include "platform/Platform.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
@@ -73,6 +74,7 @@ public:
 
 void installServices() {
     auto services = platform::makeHostServices();
+    platform::addHostGuiServices(*services);
     services->dialogs = std::make_unique<NoDialogs>();
     platform::install(std::move(services));
 }

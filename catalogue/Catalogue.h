@@ -29,4 +29,12 @@ const std::vector<CatalogueRow>& PerformanceRows();
 // The leading number of a version text: "137.0.1" reads 137.0; "" and "abc" read 0.
 double LeadingVersionNumber(const QString& version);
 bool Admits(const VersionCondition& condition, double versionNumber);
+// The rows of a table that a page shows for the given Firefox version text, in table order.
+// Each pointer points into `rows`.
+std::vector<const CatalogueRow*> AdmittedRows(const std::vector<CatalogueRow>& rows, const QString& firefoxVersion);
+
+// Shorthands for the version conditions of the category tables.
+inline constexpr VersionCondition Always{};
+constexpr VersionCondition From(int version) { return {VersionCondition::Kind::AtLeast, version}; }
+constexpr VersionCondition Below(int version) { return {VersionCondition::Kind::Below, version}; }
 }  // namespace Catalogue

@@ -1,8 +1,6 @@
 #include "catalogue/Editing.h"
 
-#include "catalogue/Rows.h"
 #include "profiles/PendingLine.h"
-#include "shell/Window1.h"
 
 namespace PendingStore {
 
@@ -32,18 +30,3 @@ void ApplyEdit(const QStringList& names, const QString& value, const QString& se
 }
 
 }  // namespace PendingStore
-
-void Window1::ListBox1_CellAction(int row, int column) {
-    if (column != 2) return;
-    const std::optional<QStringList> names = CatalogueRows::TagNames(ListBox1()->RowTagAt(row));
-    if (!names) return;
-    // No category row is listed before the first complete reload; an edit then has nowhere to go.
-    if (!prefsDict) return;
-
-    const QString value = CatalogueRows::CurrentValueAt(*ListBox1(), row);
-    if (ListBox1()->CellTypeAt(row, column) == ::ListBox1::CellType::CheckBox) {
-        ListBox1()->SetCellTextAt(row, column, value);  // the text follows the box
-    }
-    PendingStore::ApplyEdit(*names, value, CurrentSection, *prefsDict, initialStates, modifiedPrefs);
-    UpdateRowDisplay(row);
-}

@@ -1,5 +1,4 @@
 #include "catalogue/Catalogue.h"
-#include "catalogue/TableSupport.h"
 
 // Network & Connectivity page.
 namespace Catalogue {

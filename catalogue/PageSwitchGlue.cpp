@@ -1,4 +1,8 @@
+// Glue of the page switch: the toolbar's pages, each with its loader (catalogue/RowsGlue.cpp or
+// info/InfoPageGlue.cpp) and its user.js section (profiles/UserJsFormat.h), and the modified-only
+// filter, which keeps the rows that catalogue/Rows.h does not find at their defaults.
 #include "catalogue/Rows.h"
+#include "catalogue/RowsGlue.h"
 #include "profiles/UserJsFormat.h"
 #include "shell/Window1.h"
 
@@ -26,8 +30,6 @@ const Page kPages[] = {
     {kInfosItem, QStringLiteral("LoadInformationOptions"), &Window1::LoadInformationOptions},
 };
 
-bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 }  // namespace
 
 QStringList Window1::CategoryLoaderNames() {
@@ -39,7 +41,7 @@ QStringList Window1::CategoryLoaderNames() {
 void Window1::ActivateToolbarItem(const QString& itemName) {
     const QList<QAction*> buttons = Toolbar11()->Buttons();
     for (qsizetype i = 0; i < buttons.size() && i < qsizetype(std::size(kPages)); ++i) {
-        if (buttons[i]) buttons[i]->setChecked(sameText(itemName, kPages[i].itemName));
+        if (buttons[i]) buttons[i]->setChecked(CatalogueRows::SameText(itemName, kPages[i].itemName));
     }
 
     ListBox1()->RemoveAllRows();
@@ -47,7 +49,7 @@ void Window1::ActivateToolbarItem(const QString& itemName) {
     QString loaderName;
     bool infos = false;
     for (const Page& page : kPages) {
-        if (!sameText(itemName, page.itemName)) continue;
+        if (!CatalogueRows::SameText(itemName, page.itemName)) continue;
         infos = page.itemName == kInfosItem;
         if (infos)
             InfosListBoxHeader();
@@ -84,7 +86,7 @@ void Window1::cb_ShowModifiedOnly_ValueChanged() {
     // The six category pages come first in the page table, in the order of the section names.
     const QStringList& sections = UserJs::SectionNames();
     for (qsizetype i = 0; i < sections.size(); ++i) {
-        if (!sameText(section, sections[i])) continue;
+        if (!CatalogueRows::SameText(section, sections[i])) continue;
         ListBoxHeader();
         // Taken out first: GCC's bounds check misreads a subscript inside a member-pointer call.
         const Loader loader = kPages[i].loader;
@@ -100,7 +102,7 @@ void Window1::FilterListBoxByModifiedPrefs() {
     QList<int> atDefault;
     for (int row = list->LastRowIndex(); row >= 0; --row) {
         // Text against text: "20" and "20.0" differ.
-        if (sameText(CatalogueRows::CurrentValueAt(*list, row), list->CellTextAt(row, 1))) atDefault.append(row);
+        if (CatalogueRows::SameText(CatalogueRows::CurrentValueAt(*list, row), list->CellTextAt(row, 1))) atDefault.append(row);
     }
     for (int row : atDefault) list->RemoveRowAt(row);
 }

@@ -1,5 +1,4 @@
 #include "catalogue/Catalogue.h"
-#include "catalogue/TableSupport.h"
 
 // Privacy & Anonymity page. Firefox 128 replaced the clear-on-shutdown preferences with the
 // _v2 ones, so the two rows marked Below(128) stand in for the newer rows on older versions.

@@ -6,10 +6,11 @@
 
 #include "profiles/TextMap.h"
 
-class ListBox1;
-
 // The rows of a category page, worked out apart from any window.
 namespace CatalogueRows {
+
+// Texts equal ignoring letter case, as values and names are compared throughout the catalogue.
+bool SameText(const QString& a, const QString& b);
 
 // Put in front of the label of a row whose preferences changed since they were first shown.
 inline const QString ChangeMark = QStringLiteral("\u2022 ");
@@ -40,8 +41,5 @@ QString Relabel(const QString& shown, bool changed);
 
 // The names a row tag carries; nullopt when the row has no tag or the tag is not a list of names.
 std::optional<QStringList> TagNames(const QVariant& tag);
-
-// The current value a row shows: "true"/"false" for a check-box cell, else the cell's text.
-QString CurrentValueAt(const ListBox1& list, int row);
 
 }  // namespace CatalogueRows

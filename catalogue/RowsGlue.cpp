@@ -1,6 +1,94 @@
+// Glue of the main list's category rows: builds each row with catalogue/Rows.h, records edits
+// with catalogue/Editing.h (the pending store), and runs the six category loaders over the tables
+// of catalogue/Catalogue.h.
+#include "catalogue/RowsGlue.h"
+
 #include "catalogue/Catalogue.h"
-#include "catalogue/RowSelection.h"
+#include "catalogue/Editing.h"
+#include "catalogue/Rows.h"
+#include "shell/ListBox1.h"
 #include "shell/Window1.h"
+
+namespace CatalogueRows {
+
+QString CurrentValueAt(const ListBox1& list, int row) {
+    if (list.CellTypeAt(row, 2) == ListBox1::CellType::CheckBox) {
+        return list.CellCheckBoxValueAt(row, 2) ? QStringLiteral("true") : QStringLiteral("false");
+    }
+    return list.CellTextAt(row, 2);
+}
+
+}  // namespace CatalogueRows
+
+void Window1::AddPrefToListBox(const QString& label, const QStringList& names, const QStringList& defaults) {
+    // Before the first complete reload there is no prefs dictionary: rather than show the
+    // catalogue's defaults as if they were the profile's values, the page stays empty.
+    if (!prefsDict || names.isEmpty()) return;
+    if (!initialStates) initialStates.emplace();
+
+    const CatalogueRows::RowView view = CatalogueRows::Build(label, names, defaults, *prefsDict, *initialStates);
+    ::ListBox1* list = ListBox1();
+    list->AddRow({view.label, view.defaultValue, view.current});
+    const int row = list->LastAddedRowIndex();
+    if (view.checkBox) {
+        list->SetCellTypeAt(row, 2, ::ListBox1::CellType::CheckBox);
+        list->SetCellCheckBoxValueAt(row, 2, view.ticked);
+    } else {
+        list->SetCellTypeAt(row, 2, ::ListBox1::CellType::TextField);
+    }
+    list->SetRowTagAt(row, QVariant(names));
+}
+
+void Window1::UpdateRowDisplay(int row) {
+    const std::optional<QStringList> names = CatalogueRows::TagNames(ListBox1()->RowTagAt(row));
+    if (!names || names->isEmpty()) return;
+    const QString shown = ListBox1()->CellTextAt(row, 0);
+    const QString relabelled =
+        CatalogueRows::Relabel(shown, CatalogueRows::AnyChanged(*names, prefsDict, initialStates));
+    if (relabelled != shown) ListBox1()->SetCellTextAt(row, 0, relabelled);
+}
+
+bool Window1::IsPrefModified(const QString& name) const {
+    if (!initialStates || !initialStates->contains(name)) return false;
+    QString value;
+    if (prefsDict && prefsDict->contains(name)) {
+        value = prefsDict->value(name);
+    } else {
+        const ::ListBox1* list = ListBox1();
+        for (int row = 0; row < list->RowCount(); ++row) {
+            const std::optional<QStringList> names = CatalogueRows::TagNames(list->RowTagAt(row));
+            if (names && names->contains(name, Qt::CaseInsensitive)) {
+                value = CatalogueRows::CurrentValueAt(*list, row);
+                break;
+            }
+        }
+    }
+    return value.compare(initialStates->value(name), Qt::CaseInsensitive) != 0;
+}
+
+bool Window1::ListBox1_PaintCellBackground(CellSurface& surface, int row, int /*column*/) {
+    if (row % 2 == 0)
+        surface.setColor(238, 247, 255);
+    else
+        surface.setColor(255, 255, 255);
+    surface.fillRect(0, 0, surface.width(), surface.height());
+    return false;
+}
+
+void Window1::ListBox1_CellAction(int row, int column) {
+    if (column != 2) return;
+    const std::optional<QStringList> names = CatalogueRows::TagNames(ListBox1()->RowTagAt(row));
+    if (!names) return;
+    // No category row is listed before the first complete reload; an edit then has nowhere to go.
+    if (!prefsDict) return;
+
+    const QString value = CatalogueRows::CurrentValueAt(*ListBox1(), row);
+    if (ListBox1()->CellTypeAt(row, column) == ::ListBox1::CellType::CheckBox) {
+        ListBox1()->SetCellTextAt(row, column, value);  // the text follows the box
+    }
+    PendingStore::ApplyEdit(*names, value, CurrentSection, *prefsDict, initialStates, modifiedPrefs);
+    UpdateRowDisplay(row);
+}
 
 namespace {
 // Appends the rows that this Firefox admits; the caller has emptied the list and set the header.

@@ -1,5 +1,4 @@
 #include "catalogue/Catalogue.h"
-#include "catalogue/TableSupport.h"
 
 // Security & Protection page. The second default of the Safe Browsing remote-check row has no
 // name to go with and is never read; it is kept as it has always shipped.

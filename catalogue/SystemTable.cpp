@@ -1,5 +1,4 @@
 #include "catalogue/Catalogue.h"
-#include "catalogue/TableSupport.h"
 
 // System & customization page.
 namespace Catalogue {

@@ -1,7 +1,6 @@
 #include <cmath>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/RowSelection.h"
 
 namespace Catalogue {
 

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "platform/Platform.h"
-#include "platform/WindowPlacement.h"
+#include "platform/gui/HostGuiServices.h"
 #include "shell/Window1.h"
 
 namespace {

@@ -1,5 +1,4 @@
 #include "catalogue/Catalogue.h"
-#include "catalogue/TableSupport.h"
 
 // Zen page: everyday interruptions and unsolicited suggestions.
 namespace Catalogue {

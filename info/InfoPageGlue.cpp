@@ -1,9 +1,13 @@
+// Glue of the information page: the rows of the main list from the gatherers of info/Gatherers.h,
+// the file status of info/FileStatus.h and the number formats of info/NumberPattern.h.
 #include <exception>
 
 #include "info/FileStatus.h"
+#include "info/Gatherers.h"
 #include "info/NumberPattern.h"
+#include "platform/Paths.h"
 #include "platform/Platform.h"
-#include "profiles/ActiveProfile.h"
+#include "shell/App.h"
 #include "shell/Window1.h"
 
 namespace {
@@ -81,4 +85,25 @@ void Window1::LoadInformationOptions() {
                       QStringLiteral(" KiB")});
     list->AddRow({QStringLiteral("Nombre d'entrées du cache disque"),
                   QString::number(cache.value(QStringLiteral("nombreEntrees")).toLongLong())});
+}
+
+QVariantMap Window1::GetPrefsFileInfo() {
+    try {
+        return info::MeasurePrefsFile(ActiveProfileFolder());
+    } catch (const std::exception& e) {
+        QVariantMap result;
+        result.insert(QStringLiteral("error"), QStringLiteral("Erreur : ") + QString::fromLocal8Bit(e.what()));
+        return result;
+    }
+}
+
+QVariantMap Window1::ObtenirInfosCacheFirefox() {
+    try {
+        return info::MeasureDiskCache(ActiveProfileFolder(), platform::homePath());
+    } catch (const std::exception& e) {
+        QVariantMap result;
+        result.insert(QStringLiteral("erreur"),
+                      QStringLiteral("Impossible de mesurer le cache disque : ") + QString::fromLocal8Bit(e.what()));
+        return result;
+    }
 }

@@ -1,9 +1,3 @@
-#include <QFile>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "info/FileStatus.h"
 #include "info/Gatherers.h"
 
@@ -37,36 +31,6 @@ void PrefLineCounter::feed(const char* bytes, std::size_t size) {
 namespace {
 const QString kError = QStringLiteral("error");
 const QString kErrorPrefix = QStringLiteral("Erreur : ");
-
-// Reads the whole file through the counter; returns an empty text or the reason it failed.
-QString countLines(const QString& path, PrefLineCounter& counter) {
-    // Non-blocking so that a pipe swapped in after the look-up cannot hang the page.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return SystemErrorText(errno);
-    QString failure;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        failure = SystemErrorText(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        failure = QStringLiteral("prefs.js est un dossier");
-    } else if (!S_ISREG(st.st_mode)) {
-        failure = QStringLiteral("prefs.js n'est pas un fichier ordinaire");
-    } else {
-        char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got == 0) break;
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                failure = SystemErrorText(errno);
-                break;
-            }
-            counter.feed(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    ::close(fd);
-    return failure;
-}
 }  // namespace
 
 QVariantMap MeasurePrefsFile(const platform::FolderItem& profileFolder) {
@@ -90,10 +54,15 @@ QVariantMap MeasurePrefsFile(const platform::FolderItem& profileFolder) {
         result.insert(kError, kErrorPrefix + QStringLiteral("prefs.js n'est pas un fichier ordinaire"));
         return result;
     }
+    if (status.kind == FileStatus::Kind::Folder) {
+        result.insert(kError, kErrorPrefix + QStringLiteral("prefs.js est un dossier"));
+        return result;
+    }
     PrefLineCounter counter;
-    const QString failure = countLines(file.nativePath(), counter);
-    if (!failure.isEmpty()) {
-        result.insert(kError, kErrorPrefix + failure);
+    try {
+        file.readBlocks([&counter](QByteArrayView block) { counter.feed(block.data(), std::size_t(block.size())); });
+    } catch (const platform::FileError& e) {
+        result.insert(kError, kErrorPrefix + e.message());
         return result;
     }
     result.insert(QStringLiteral("commandCount"), counter.count());

@@ -3,6 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -68,9 +73,22 @@ static void requirePlainFile(const QString& path) {
     if (info.exists() && !info.isFile()) throw FileError(path + QStringLiteral(" n'est pas un fichier ordinaire"));
 }
 
+// Opened without blocking and looked at again once open, so that a pipe swapped in after the
+// look-up above cannot hang the reader either.
 static void openForReading(QFile& file, const QString& path) {
     requirePlainFile(path);
-    if (!file.open(QIODevice::ReadOnly)) throw FileError(file.errorString());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw FileError(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        throw FileError(path + (folder ? QStringLiteral(" est un dossier") : QStringLiteral(" n'est pas un fichier ordinaire")));
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw FileError(file.errorString());
+    }
 }
 
 QByteArray FolderItem::readBytes() const {

@@ -1,13 +1,12 @@
 #pragma once
-#include "platform/HttpModule.h"
 #include "platform/Platform.h"
 
-#include <QStringList>
-#include <optional>
+#include <QList>
 
 namespace platform {
 
-// Host implementations, usable one by one (tests build a Services from some of them).
+// Host implementations of the services that need no GUI, usable one by one (tests build a
+// Services from some of them). The GUI library adds the others (platform/gui/HostGuiServices.h).
 class HostCommandRunner : public CommandRunner {
 public:
     CommandResult run(const QString& commandLine) override;
@@ -27,38 +26,6 @@ public:
 class HostSystemLog : public SystemLog {
 public:
     void write(const QString& line) override;
-};
-
-class HostDialogs : public Dialogs {
-public:
-    void messageBox(const QString& text) override;
-    DialogButton messageDialog(const MessageDialog& dialog) override;
-};
-
-class HostDesktop : public Desktop {
-public:
-    bool openUrl(const QString& url) override;
-    OsVersion osVersion() override;
-    void sleepMs(int milliseconds) override;
-    void quit(int exitCode) override;
-    void setDockBadge(const QString& label) override;
-    void setWindowsMenu(QMenu* menu) override;
-    void centerWindow(QWidget* window) override;
-    QString mainBundleIdentifier() override;
-};
-
-// Requests go through the HTTP module (platform/HttpModule.h), loaded on the first one; without
-// the module, every request fails with a NetworkError saying so.
-class HostHttpClient : public HttpClient {
-public:
-    HostHttpClient();
-    // The folders searched for the module, in order.
-    explicit HostHttpClient(QStringList moduleFolders);
-    QString get(const QString& url, int timeoutSeconds) override;
-
-private:
-    std::optional<QStringList> moduleFolders_;  // none: beside the executable, then the build folder
-    HttpGetFunction get_ = nullptr;
 };
 
 }  // namespace platform

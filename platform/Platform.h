@@ -120,9 +120,11 @@ struct Services {
     std::unique_ptr<HttpClient> http;
 };
 
-// The installed services; host ones are installed on first use when none were.
+// The installed services; when none were, the host's that need no GUI are installed on first use.
+// The program installs the full set at start (platform/gui/HostGuiServices.h).
 Services& services();
 void install(std::unique_ptr<Services> services);
+// The host's commands, Apple events and log; dialogs, desktop and HTTP client left empty.
 std::unique_ptr<Services> makeHostServices();
 
 // Shorthands.

@@ -1,5 +1,5 @@
 #include "platform/Platform.h"
-#include "profiles/ActiveProfile.h"
+#include "shell/App.h"
 #include "profiles/UserJsWriter.h"
 #include "shell/Window1.h"
 

@@ -3,10 +3,9 @@
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
-#include "profiles/ActiveProfile.h"
+#include "shell/App.h"
 #include "profiles/Sqlite.h"
 #include "profiles/StoreList.h"
-#include "shell/App.h"
 #include "shell/Window1.h"
 
 namespace {

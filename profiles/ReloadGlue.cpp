@@ -1,8 +1,7 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
-#include "profiles/ActiveProfile.h"
-#include "profiles/UserJsFormat.h"
 #include "shell/App.h"
+#include "profiles/UserJsFormat.h"
 #include "shell/Window1.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "profiles/UserJsFormat.h"
 
-#include "shell/App.h"
+#include "profiles/Maker.h"
 
 namespace UserJs {
 

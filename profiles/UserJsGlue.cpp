@@ -2,7 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
-#include "profiles/ActiveProfile.h"
+#include "shell/App.h"
 #include "profiles/UserJsFormat.h"
 #include "shell/Window1.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/FolderItem.h"
 #include "platform/Platform.h"
+#include "profiles/Maker.h"
 
 class MainMenuBar;
 
@@ -88,10 +89,9 @@ private:
     std::unique_ptr<platform::PendingCommand> versionRead_;
 };
 
-// The maker's web site (user.js header, About window, update dialog) and update server.
-namespace Maker {
-inline constexpr const char* WebSite = "https://www.torvik.fr";
-inline constexpr const char* UpdateHost = "https://update.torvik.fr";
-inline constexpr const char* UpdatePath = "/auto-update/vantirel/version.txt";
-inline constexpr const char* DonateUrl = "https://www.paypal.com/donate/?hosted_button_id=VANTIREL";
-}  // namespace Maker
+// The active profile folder as the application object holds it now; a null item when there is
+// no application object or no folder. Read afresh by each operation on a profile file.
+inline platform::FolderItem ActiveProfileFolder() {
+    const App* app = App::Instance();
+    return app ? app->FirefoxProfileFolder : platform::FolderItem();
+}

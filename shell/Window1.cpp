@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QWidget>
 
-#include "platform/WindowPlacement.h"
+#include "platform/gui/HostGuiServices.h"
 #include "shell/MainMenuBar.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QPointer>
 
 #include "platform/Platform.h"
-#include "platform/WindowPlacement.h"
+#include "platform/gui/HostGuiServices.h"
 #include "shell/App.h"
 #include "shell/Images.h"
 

@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "platform/HostServices.h"
+#include "platform/gui/HostGuiServices.h"
 #include "shell/App.h"
 
 int main(int argc, char* argv[]) {
@@ -7,6 +9,9 @@ int main(int argc, char* argv[]) {
     // appearance; fractional scale factors are passed through unrounded.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication application(argc, argv);
+    auto services = platform::makeHostServices();
+    platform::addHostGuiServices(*services);
+    platform::install(std::move(services));
     // No document types: the application opens no files of its own.
     App app;
     return app.Run();

@@ -12,7 +12,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug
 cmake --build build -j"$jobs"
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTIREL_SANITIZE=ON
-cmake --build build-asan -j"$jobs" --target vantirel_tests
+cmake --build build-asan -j"$jobs" --target vantirel_logic_tests vantirel_gui_tests
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 echo "== test suite under AddressSanitizer and UndefinedBehaviorSanitizer"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/HostServices.h"
+#include "platform/gui/HostGuiServices.h"
 
 namespace platform {
 

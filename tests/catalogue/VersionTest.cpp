@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/RowSelection.h"
 
 namespace {
 

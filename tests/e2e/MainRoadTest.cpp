@@ -11,7 +11,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-#include "catalogue/RowSelection.h"
+#include "catalogue/Catalogue.h"
 #include "platform/HostServices.h"
 #include "shell/App.h"
 #include "shell/Window1.h"

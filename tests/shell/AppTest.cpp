@@ -2,7 +2,7 @@
 #include <QFile>
 #include <algorithm>
 
-#include "platform/HostServices.h"
+#include "platform/gui/HostGuiServices.h"
 #include "profiles/ProfileReader.h"
 #include "shell/App.h"
 #include "shell/ShellFixture.h"

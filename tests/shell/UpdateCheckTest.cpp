@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/HostServices.h"
+#include "platform/gui/HostGuiServices.h"
 #include "shell/App.h"
 #include "support/Dialogs.h"
 #include "support/Fakes.h"

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/HostServices.h"
+#ifdef VANTIREL_GUI_TESTS
+#include "platform/gui/HostGuiServices.h"
+#endif
 
 namespace fakes {
 
@@ -30,7 +32,9 @@ Sandbox::Sandbox() {
     s->log = std::move(l);
     s->dialogs = std::move(d);
     s->desktop = std::move(k);
+#ifdef VANTIREL_GUI_TESTS
     s->http = std::make_unique<platform::HostHttpClient>();
+#endif
     platform::install(std::move(s));
 }
 

@@ -138,7 +138,8 @@ public:
 };
 
 // Installs fresh fakes and points HOME and VANTIREL_ROOT at new temporary folders.
-// The host HTTP client stays in place unless a test swaps it.
+// In the GUI tests the host HTTP client stays in place unless a test swaps it; the logic tests
+// have none.
 class Sandbox {
 public:
     Sandbox();

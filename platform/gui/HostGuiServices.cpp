@@ -1,0 +1,121 @@
+#include "platform/gui/HostGuiServices.h"
+#include "platform/Modules.h"
+
+#ifdef Q_OS_MACOS
+#include "platform/mac/MacServices.h"
+#endif
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLibrary>
+#include <QMessageBox>
+#include <QOperatingSystemVersion>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
+
+namespace platform {
+
+void CentreOnScreen(QWidget* window, QScreen* screen) {
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!window || !screen) return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+void HostDialogs::messageBox(const QString& text) {
+    QMessageBox box;
+    // Texts may carry what a server or a file said: shown as written, never as markup or links.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+DialogButton HostDialogs::messageDialog(const MessageDialog& dialog) {
+    QMessageBox box;
+    switch (dialog.icon) {
+    case DialogIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case DialogIcon::Note: box.setIcon(QMessageBox::Information); break;
+    case DialogIcon::Caution: box.setIcon(QMessageBox::Warning); break;
+    case DialogIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+    }
+    box.setWindowTitle(dialog.title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(dialog.message);
+    box.setInformativeText(dialog.explanation);
+    QPushButton* action = box.addButton(dialog.actionCaption, QMessageBox::AcceptRole);
+    box.setDefaultButton(action);
+    if (dialog.cancelVisible) {
+        if (dialog.cancelCaption.isEmpty())
+            box.addButton(QMessageBox::Cancel);
+        else
+            box.addButton(dialog.cancelCaption, QMessageBox::RejectRole);
+    }
+    box.exec();
+    return box.clickedButton() == static_cast<QAbstractButton*>(action) ? DialogButton::Action : DialogButton::Cancel;
+}
+
+bool HostDesktop::openUrl(const QString& url) { return QDesktopServices::openUrl(QUrl(url)); }
+
+OsVersion HostDesktop::osVersion() {
+#ifdef Q_OS_MACOS
+    const auto v = QOperatingSystemVersion::current();
+    return {v.majorVersion(), v.minorVersion(), v.microVersion()};
+#else
+    return {0, 0, 0};
+#endif
+}
+
+void HostDesktop::sleepMs(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+
+void HostDesktop::quit(int exitCode) {
+    // Queued, so that a request made before the event loop runs still ends it as soon as it starts.
+    QMetaObject::invokeMethod(qApp, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+}
+
+void HostDesktop::setDockBadge(const QString&) {}
+
+void HostDesktop::setWindowsMenu(QMenu*) {}
+
+void HostDesktop::centerWindow(QWidget* window) {
+    if (window) CentreOnScreen(window, window->screen());
+}
+
+QString HostDesktop::mainBundleIdentifier() { return {}; }
+
+HostHttpClient::HostHttpClient() = default;
+
+HostHttpClient::HostHttpClient(QStringList moduleFolders) : moduleFolders_(std::move(moduleFolders)) {}
+
+QString HostHttpClient::get(const QString& url, int timeoutSeconds) {
+    if (!get_) {
+        QLibrary module;  // stays loaded: the update check may run again
+        get_ = reinterpret_cast<HttpGetFunction>(
+            loadModule(moduleFolders_.value_or(moduleFolders()), HttpModuleName, HttpGetSymbol, module));
+        if (!get_)
+            throw NetworkError(-1, QStringLiteral("Le module réseau de Vantirel (") + QLatin1String(HttpModuleName) +
+                                       QStringLiteral(") est introuvable."));
+    }
+    HttpReply reply;
+    get_(url, timeoutSeconds, reply);
+    if (reply.failed) throw NetworkError(reply.errorCode, reply.errorText);
+    return reply.body;
+}
+
+void addHostGuiServices(Services& s) {
+#ifdef Q_OS_MACOS
+    s.appleEvents = std::make_unique<MacAppleEvents>();
+    s.desktop = std::make_unique<MacDesktop>();
+#else
+    s.desktop = std::make_unique<HostDesktop>();
+#endif
+    s.dialogs = std::make_unique<HostDialogs>();
+    s.http = std::make_unique<HostHttpClient>();
+}
+
+}  // namespace platform

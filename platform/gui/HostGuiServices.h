@@ -1,0 +1,53 @@
+#pragma once
+// Host implementations of the services that show something or reach the desktop or the network.
+
+#include "platform/HttpModule.h"
+#include "platform/Platform.h"
+
+#include <QStringList>
+#include <optional>
+
+class QScreen;
+
+namespace platform {
+
+class HostDialogs : public Dialogs {
+public:
+    void messageBox(const QString& text) override;
+    DialogButton messageDialog(const MessageDialog& dialog) override;
+};
+
+class HostDesktop : public Desktop {
+public:
+    bool openUrl(const QString& url) override;
+    OsVersion osVersion() override;
+    void sleepMs(int milliseconds) override;
+    void quit(int exitCode) override;
+    void setDockBadge(const QString& label) override;
+    void setWindowsMenu(QMenu* menu) override;
+    void centerWindow(QWidget* window) override;
+    QString mainBundleIdentifier() override;
+};
+
+// Requests go through the HTTP module (platform/HttpModule.h), loaded on the first one; without
+// the module, every request fails with a NetworkError saying so.
+class HostHttpClient : public HttpClient {
+public:
+    HostHttpClient();
+    // The folders searched for the module, in order.
+    explicit HostHttpClient(QStringList moduleFolders);
+    QString get(const QString& url, int timeoutSeconds) override;
+
+private:
+    std::optional<QStringList> moduleFolders_;  // none: beside the executable, then the build folder
+    HttpGetFunction get_ = nullptr;
+};
+
+// Puts the dialogs, the desktop and the HTTP client of this host (and on a Mac its Apple events)
+// into services that makeHostServices() began.
+void addHostGuiServices(Services& services);
+
+// Puts the window in the middle of the screen's available area; the main screen by default.
+void CentreOnScreen(QWidget* window, QScreen* screen = nullptr);
+
+}  // namespace platform

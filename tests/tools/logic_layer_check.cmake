@@ -1,0 +1,24 @@
+# Fails when the logic library leans on the GUI: a Widgets, Gui or Network library among what it
+# links, or a source of it that includes a file of shell/, a glue or window header, a GUI host
+# service, or a Qt Widgets, Gui or Network header.
+# cmake -DLINKS=<file> -DSOURCES=<file> -P logic_layer_check.cmake, with the files that
+# file(GENERATE) wrote from the target's properties.
+file(READ "${LINKS}" links)
+if(links MATCHES "(Widgets|Gui|Network)")
+  message(FATAL_ERROR "vantirel_logic links ${CMAKE_MATCH_1}: ${links}")
+endif()
+
+file(STRINGS "${SOURCES}" sources)
+set(forbidden "#[ \t]*include[ \t]*[<\"](shell/[^\">]*|[^\">]*Glue\\.h|[^\">]*/Wnd_[^\">]*|platform/(gui|mac)/[^\">]*|Qt(Widgets|Gui|Network)[^\">]*)[\">]")
+set(faults "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" lines REGEX "${forbidden}")
+  foreach(line IN LISTS lines)
+    string(APPEND faults "\n  ${source}: ${line}")
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "logic sources that include GUI files:${faults}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} logic sources, links: ${links}")
