@@ -30,8 +30,8 @@
 
 #include "BenchInputs.h"
 #include "platform/HostServices.h"
-#include "platform/gui/HostGuiServices.h"
 #include "platform/Platform.h"
+#include "platform/gui/HostGuiServices.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
 

@@ -1,6 +1,8 @@
+// Glue of the Apply button: the pending lines go through profiles/UserJsWriter.h into the active
+// profile's user.js, then Firefox is restarted (profiles/RestartGlue.cpp).
 #include "platform/Platform.h"
-#include "shell/App.h"
 #include "profiles/UserJsWriter.h"
+#include "shell/App.h"
 #include "shell/Window1.h"
 
 void Window1::Btn_Apply_Pressed() {

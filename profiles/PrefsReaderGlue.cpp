@@ -1,6 +1,8 @@
+// Glue of prefs.js reading: the window's dictionary, look-up and config reading from the active
+// profile folder through the readers of profiles/PrefsJs.h.
 #include "platform/Platform.h"
-#include "shell/App.h"
 #include "profiles/PrefsJs.h"
+#include "shell/App.h"
 #include "shell/Window1.h"
 
 namespace {

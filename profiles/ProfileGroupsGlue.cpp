@@ -1,53 +1,26 @@
+// Glue of the profiles submenu: the profiles that profiles/ProfileGroups.h reads from the stores
+// of profiles/StoreList.h become menu items, and a chosen one becomes the active profile folder.
 #include <QMenu>
-#include <QSet>
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
-#include "shell/App.h"
-#include "profiles/Sqlite.h"
+#include "profiles/ProfileGroups.h"
 #include "profiles/StoreList.h"
+#include "shell/App.h"
 #include "shell/Window1.h"
 
 namespace {
-void LogSqliteError(const Sqlite::Error& e) { platform::log().write(QStringLiteral("Erreur SQLite: ") + e.message()); }
-
-// Runs the work on each existing store of the list, in order; a store that fails is logged and
-// the next one follows.
-template <typename Work>
-void ForEachStore(const QStringList& ids, Work work) {
-    for (const QString& id : ids) {
-        const platform::FolderItem file = StoreList::StoreFile(id);
-        if (!file.exists()) continue;
-        try {
-            Sqlite::Database db(file.nativePath());
-            work(db);
-        } catch (const Sqlite::Error& e) {
-            LogSqliteError(e);
-        }
-    }
-}
-
 bool EndsInActiveFolder(const QString& path) {
     const platform::FolderItem profile = ActiveProfileFolder();
     if (profile.isNull()) return false;
     const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     return last.compare(profile.name(), Qt::CaseInsensitive) == 0;
 }
-
-// The profiles counted over the stores of the list.
-qint64 CountProfiles(const QStringList& ids) {
-    qint64 total = 0;
-    ForEachStore(ids, [&total](Sqlite::Database& db) {
-        Sqlite::Statement query(db, "SELECT COUNT(*) AS count FROM Profiles");
-        if (query.next()) total += query.integer("count");
-    });
-    return total;
-}
 }  // namespace
 
 qint64 Window1::HasCustomFirefoxProfiles() {
     const auto ids = StoreList::Read();
-    return ids ? CountProfiles(*ids) : 0;
+    return ids ? ProfileGroups::CountProfiles(*ids) : 0;
 }
 
 void Window1::LoadFirefoxProfilesIntoMenu(QAction* parent) {
@@ -60,30 +33,20 @@ void Window1::LoadFirefoxProfilesIntoMenu(QAction* parent) {
     }
 
     const auto ids = StoreList::Read();
-    if (!ids || CountProfiles(*ids) == 0) return;
+    if (!ids || ProfileGroups::CountProfiles(*ids) == 0) return;
 
-    QSet<QString> seen;  // case-folded paths
-    ForEachStore(*ids, [&](Sqlite::Database& db) {
-        Sqlite::Statement query(db, "SELECT path, name FROM Profiles");
-        while (query.next()) {
-            const QString path = query.text("path");
-            const QString name = query.text("name");
-            const QString key = path.toCaseFolded();
-            if (seen.contains(key)) continue;
-            seen.insert(key);
-
-            auto* item = new QAction(name, menu);
-            item->setData(path);
-            item->setCheckable(true);
-            item->setChecked(EndsInActiveFolder(path));
-            menu->addAction(item);
-            connect(item, &QAction::triggered, this, [this, item](bool checked) {
-                // The toolkit has already flipped the mark; only a completed switch may move it.
-                item->setChecked(!checked);
-                ProfileMenuItemSelected(item);
-            });
-        }
-    });
+    for (const ProfileGroups::Profile& profile : ProfileGroups::DistinctProfiles(*ids)) {
+        auto* item = new QAction(profile.name, menu);
+        item->setData(profile.path);
+        item->setCheckable(true);
+        item->setChecked(EndsInActiveFolder(profile.path));
+        menu->addAction(item);
+        connect(item, &QAction::triggered, this, [this, item](bool checked) {
+            // The toolkit has already flipped the mark; only a completed switch may move it.
+            item->setChecked(!checked);
+            ProfileMenuItemSelected(item);
+        });
+    }
 }
 
 bool Window1::ProfileMenuItemSelected(QAction* item) {

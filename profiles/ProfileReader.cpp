@@ -38,6 +38,8 @@ QString GetDefaultProfileFromInstalls(const QString& installsIni) {
     return {};
 }
 
+// profiles.ini's lines cut at LF only and headers taken untrimmed: the active profile's rules,
+// which differ from the store list's (profiles/StoreList.cpp).
 QString GetFullProfilePath(const QString& profilesIni, const QString& defaultPath) {
     const QString pathKey = QStringLiteral("Path=");
     QStringView section;

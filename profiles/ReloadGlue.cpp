@@ -1,7 +1,9 @@
+// Glue of the profile reload: creates a missing user.js with the header of profiles/UserJsFormat.h,
+// reads the Firefox version and prefs.js (profiles/PrefsReaderGlue.cpp), and shows the first page.
 #include "platform/Paths.h"
 #include "platform/Platform.h"
-#include "shell/App.h"
 #include "profiles/UserJsFormat.h"
+#include "shell/App.h"
 #include "shell/Window1.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// Glue of Firefox's restart: the process listing, the quit event and the launch through the
+// platform's command runner and Apple events, with the window's dialogs.
 #include "platform/Platform.h"
 #include "shell/Window1.h"
 

@@ -6,6 +6,8 @@
 
 namespace StoreList {
 
+// profiles.ini's lines cut at CR and LF and trimmed: the store list's rules, which differ from the
+// active profile's (profiles/ProfileReader.cpp).
 QStringList FromProfilesIni(const QString& text) {
     const QString storeKey = QStringLiteral("StoreID=");
     QStringList ids;

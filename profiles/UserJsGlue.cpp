@@ -1,9 +1,11 @@
+// Glue of user.js preparation: writes the header of profiles/UserJsFormat.h into the active
+// profile's user.js (or onto the Desktop) and reports through the window's dialogs.
 #include <exception>
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
-#include "shell/App.h"
 #include "profiles/UserJsFormat.h"
+#include "shell/App.h"
 #include "shell/Window1.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "platform/gui/HostGuiServices.h"
+
 #include "platform/Modules.h"
 
 #ifdef Q_OS_MACOS
