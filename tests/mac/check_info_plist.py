@@ -25,7 +25,9 @@ expected = {
     "CFBundleShortVersionString": f"{major}.{minor}",
     "CFBundleVersion": version,
     "LSMinimumSystemVersion": macos_minimum,
+    # French alone, so that the menus and dialogs macOS itself provides speak French too.
     "CFBundleDevelopmentRegion": "fr",
+    "CFBundleLocalizations": ["fr"],
     "NSHighResolutionCapable": True,
     "LSApplicationCategoryType": "public.app-category.utilities",
     "CFBundleIconFile": "Vantirel.icns",
