@@ -11,9 +11,9 @@ target_sources(vantirel PRIVATE ${VANTIREL_MAC_ICON})
 set_source_files_properties(${VANTIREL_MAC_ICON} PROPERTIES MACOSX_PACKAGE_LOCATION Resources)
 
 # Installing puts the bundle at the top of the prefix and makes it self-contained: macdeployqt,
-# beside Qt's qmake, copies in the Qt frameworks and the platform, style and image-format plug-ins,
-# then signs the result (ad hoc) as Apple silicon requires of every binary it changed. Qt's French
-# translation goes in Resources/translations, the folder qt.conf then names for translations.
+# beside Qt's qmake, copies in the Qt frameworks and the platform, style and image-format plug-ins
+# and writes qt.conf, to which the folder of Qt's French translation is added. Last, the bundle is
+# signed ad hoc, as Apple silicon requires of every binary macdeployqt changed.
 get_target_property(qmake Qt6::qmake LOCATION)
 get_filename_component(qt_bin_dir ${qmake} DIRECTORY)
 find_program(MACDEPLOYQT macdeployqt HINTS ${qt_bin_dir} NO_DEFAULT_PATH REQUIRED)
@@ -27,7 +27,7 @@ set(bundle "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VANTIREL_BUNDLE_NAME}.app")
 install(FILES ${qt_translations_dir}/${VANTIREL_QT_TRANSLATION}
         DESTINATION ${VANTIREL_BUNDLE_NAME}.app/Contents/Resources/translations)
 install(CODE "
-  execute_process(COMMAND \"${MACDEPLOYQT}\" \"${bundle}\" -verbose=1 COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND \"${MACDEPLOYQT}\" \"${bundle}\" COMMAND_ERROR_IS_FATAL ANY)
   file(APPEND \"${bundle}/Contents/Resources/qt.conf\" \"Translations = Resources/translations\\n\")
   execute_process(COMMAND codesign --force --deep --sign - \"${bundle}\" COMMAND_ERROR_IS_FATAL ANY)
 ")
