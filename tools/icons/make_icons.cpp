@@ -1,5 +1,7 @@
-// Paints the eight images of the application into PNG files:
+// Paints the eight images of the application into PNG files, or with --mac the Mac application
+// icon at the sizes an icns holds (tools/icons/make-icns.sh packs them):
 //   make_icons <folder>
+//   make_icons --mac <folder>
 // Seven 48 x 48 toolbar icons share one style: a rounded tile in the category's colour with a
 // white glyph. The 32 x 32 application icon is a fox head on a night-blue tile.
 
@@ -15,6 +17,7 @@
 namespace {
 
 const QColor kWhite(255, 255, 255);
+const QColor kNightBlue(38, 56, 102);
 
 QImage blank(int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -179,12 +182,8 @@ void informations(QPainter& p, const QColor&) {
     p.drawRoundedRect(QRectF(21.8, 21, 4.4, 12.5), 2, 2);
 }
 
-// The application icon: a fox head on a night-blue tile.
-QImage appIcon() {
-    QImage image = blank(32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    paintTile(p, 32, QColor(38, 56, 102));
+// A fox head, drawn in a 32-unit square.
+void paintFox(QPainter& p) {
     const QColor fur(240, 128, 40);
     const QColor dark(60, 36, 24);
     p.setPen(Qt::NoPen);
@@ -212,7 +211,38 @@ QImage appIcon() {
     p.drawEllipse(QPointF(12.5, 15.5), 1.2, 1.2);
     p.drawEllipse(QPointF(19.5, 15.5), 1.2, 1.2);
     p.drawEllipse(QPointF(16, 25.5), 1.8, 1.5);
+}
+
+// The application icon: a fox head on a night-blue tile.
+QImage appIcon() {
+    QImage image = blank(32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintTile(p, 32, kNightBlue);
+    paintFox(p);
     return image;
+}
+
+// The Mac application icon's 1024-pixel master: the same tile and fox, scaled so that the tile
+// fills the 824-pixel body that macOS icons keep in the middle of their canvas.
+QImage macIconMaster() {
+    const int canvas = 1024;
+    const qreal tileUnits = 32 - 2 * (32 / 24.0);  // the tile's side in the 32-unit drawing
+    const qreal scale = 824 / tileUnits;
+    QImage image = blank(canvas);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate((canvas - 32 * scale) / 2, (canvas - 32 * scale) / 2);
+    p.scale(scale, scale);
+    paintTile(p, 32, kNightBlue);
+    paintFox(p);
+    return image;
+}
+
+bool savePng(const QImage& image, const QString& path) {
+    if (image.save(path, "PNG")) return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
 }
 
 QImage toolbarIcon(const QColor& colour, const std::function<void(QPainter&, const QColor&)>& glyph) {
@@ -229,11 +259,25 @@ QImage toolbarIcon(const QColor& colour, const std::function<void(QPainter&, con
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icons <folder>\n");
+    const bool mac = argc == 3 && qstrcmp(argv[1], "--mac") == 0;
+    if (argc != 2 && !mac) {
+        std::fprintf(stderr, "usage: make_icons <folder>\n       make_icons --mac <folder>\n");
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QString::fromLocal8Bit(argv[argc - 1]);
+    int failures = 0;
+    if (mac) {
+        // The sizes an icns holds, each scaled down from the master.
+        const QImage master = macIconMaster();
+        for (int size : {16, 32, 48, 128, 256, 512, 1024}) {
+            const QImage image = size == master.width()
+                                     ? master
+                                     : master.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QString path = folder + QStringLiteral("/icon_%1.png").arg(size);
+            if (!savePng(image, path)) ++failures;
+        }
+        return failures == 0 ? 0 : 1;
+    }
     struct Icon {
         const char* name;
         QImage image;
@@ -248,13 +292,9 @@ int main(int argc, char* argv[]) {
         {"Informations_x48", toolbarIcon(QColor(28, 140, 200), informations)},
         {"icon32x32", appIcon()},
     };
-    int failures = 0;
     for (const Icon& icon : icons) {
-        const QString path = folder + QLatin1Char('/') + QLatin1String(icon.name) + QStringLiteral(".png");
-        if (!icon.image.save(path, "PNG")) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        if (!savePng(icon.image, folder + QLatin1Char('/') + QLatin1String(icon.name) + QStringLiteral(".png")))
             ++failures;
-        }
     }
     return failures == 0 ? 0 : 1;
 }
