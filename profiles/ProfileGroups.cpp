@@ -73,7 +73,8 @@ void Window1::LoadFirefoxProfilesIntoMenu(QAction* parent) {
             if (seen.contains(key)) continue;
             seen.insert(key);
 
-            auto* item = new QAction(name, menu);
+            // "&" marks a shortcut in a menu item's text; doubled, it shows as written.
+            auto* item = new QAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), menu);
             item->setData(path);
             item->setCheckable(true);
             item->setChecked(EndsInActiveFolder(path));
