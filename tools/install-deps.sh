@@ -8,7 +8,7 @@ packages=(
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core fonts-noto-color-emoji
   time
-  python3 icnsutils qt6-translations-l10n
+  python3 icnsutils
 )
 missing=()
 for p in "${packages[@]}"; do
