@@ -68,6 +68,8 @@ void Window1::ActivateToolbarItem(const QString& itemName) {
 
     if (!infos) FilterListBoxByModifiedPrefs();
     ListBox1()->SettleLayout();
+    // A page opens at its first row, not at the scroll position of the page before.
+    ListBox1()->scrollToTop();
 }
 
 void Window1::ListBoxHeader() {

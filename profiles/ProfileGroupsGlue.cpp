@@ -36,7 +36,8 @@ void Window1::LoadFirefoxProfilesIntoMenu(QAction* parent) {
     if (!ids || ProfileGroups::CountProfiles(*ids) == 0) return;
 
     for (const ProfileGroups::Profile& profile : ProfileGroups::DistinctProfiles(*ids)) {
-        auto* item = new QAction(profile.name, menu);
+        // "&" marks a shortcut in a menu item's text; doubled, it shows as written.
+        auto* item = new QAction(QString(profile.name).replace(QLatin1Char('&'), QStringLiteral("&&")), menu);
         item->setData(profile.path);
         item->setCheckable(true);
         item->setChecked(EndsInActiveFolder(profile.path));

@@ -9,6 +9,7 @@
 #include "profiles/ProfileReader.h"
 #include "shell/MacOSExtra.h"
 #include "shell/MainMenuBar.h"
+#include "shell/QtTranslation.h"
 #include "shell/Window1.h"
 
 namespace {
@@ -23,6 +24,8 @@ App::App()
       ShortVersion(QStringLiteral("1.1")),
       PackageInfo(QStringLiteral("Duradavud Azirora")),
       UpdateUrl(QLatin1String(Maker::UpdateHost) + QLatin1String(Maker::UpdatePath)) {
+    // Before any window, so that Qt's own captions are French from the first one on.
+    LoadQtFrenchTranslation();
     QCoreApplication::setApplicationName(QStringLiteral("Vantirel"));
     QCoreApplication::setApplicationVersion(ShortVersion);
     // Qt splits its longer fills (a header line, a scroll bar groove) over the shared pool, which
@@ -78,7 +81,7 @@ int App::Run() {
 }
 
 void App::StartUp() {
-    Event_Opening();
+    if (!Event_Opening()) return;
     // The opening reload reads Firefox's version once the window is built. When the reload is
     // bound to get that far without asking anything (a profile and its user.js), the read
     // starts now and runs while the window is built.
@@ -91,11 +94,14 @@ void App::StartUp() {
     FinishReadingDebugLinesSetting();
 }
 
-void App::Event_Opening() {
+bool App::Event_Opening() {
     if (!platform::firefoxInstalled()) {
         platform::dialogs().messageBox(
             QStringLiteral("Firefox n'est pas installé sur ce Mac. L'application va se fermer."));
+        // The quit takes effect only when the event loop next runs; the message promised it, so
+        // nothing else of start-up runs meanwhile (the window's reload would write user.js).
         platform::desktop().quit(0);
+        return false;
     }
     if (platform::desktop().osVersion().major >= 15) {
         macOSExtra::AddMacOSWindowMenu(WindowMenu());
@@ -112,4 +118,5 @@ void App::Event_Opening() {
         FirefoxProfileFolder = platform::FolderItem();
         platform::dialogs().messageBox(QStringLiteral("Erreur : Impossible de trouver le profil Firefox actif."));
     }
+    return true;
 }

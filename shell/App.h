@@ -44,7 +44,8 @@ public:
     // The opening work, then late start-up: the main window, created only once the opening work
     // has ended.
     void StartUp();
-    void Event_Opening();
+    // False when the application is closing for want of Firefox: start-up then goes no further.
+    bool Event_Opening();
     // Binds the ten command handlers to their item names in the menu bar.
     void BindMenuHandlers();
     // Runs the handler bound to an item name; false when none is bound.

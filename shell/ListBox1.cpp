@@ -13,11 +13,13 @@ class BackgroundDelegate : public QStyledItemDelegate {
 public:
     explicit BackgroundDelegate(ListBox1* list) : QStyledItemDelegate(list), list_(list) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QColor background;
         if (list_->paintCellBackground) {
             painter->save();
             painter->translate(option.rect.topLeft());
             CellSurface surface(painter, QRect(QPoint(0, 0), option.rect.size()));
             list_->paintCellBackground(surface, index.row(), index.column());
+            background = surface.filledColor();
             painter->restore();
         }
         // As QStyledItemDelegate::paint, less the display feature: with it the style measures
@@ -26,6 +28,10 @@ public:
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         opt.features &= ~QStyleOptionViewItem::HasDisplay;
+        // A painted background keeps its colour in either appearance, so the text takes the one
+        // that reads on it rather than the appearance's.
+        if (background.isValid())
+            opt.palette.setColor(QPalette::Text, background.lightnessF() > 0.5 ? Qt::black : Qt::white);
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
@@ -54,11 +60,14 @@ struct Guard {
 
 void CellSurface::fillRect(int left, int top, int width, int height) {
     if (painter_) painter_->fillRect(QRect(left, top, width, height), color_);
+    filled_ = color_;
 }
 
 ListBox1::ListBox1(QWidget* parent) : QTableWidget(parent) {
     setItemDelegate(new BackgroundDelegate(this));
     verticalHeader()->hide();
+    // A selected row would turn every caption bold, and a bold caption outgrows a narrow column.
+    horizontalHeader()->setHighlightSections(false);
     setShowGrid(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -14,12 +14,14 @@ public:
     int width() const { return cell_.width(); }
     int height() const { return cell_.height(); }
     void fillRect(int left, int top, int width, int height);
-    QColor color() const { return color_; }
+    // The colour of the last fill; invalid while nothing was filled.
+    QColor filledColor() const { return filled_; }
 
 private:
     QPainter* painter_;
     QRect cell_;
     QColor color_ = Qt::black;
+    QColor filled_;
 };
 
 // The main list: a multi-column list over QTableWidget offering the operations the

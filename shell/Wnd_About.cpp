@@ -20,6 +20,33 @@ void setPointSize(QLabel* label, int size) {
     font.setPointSize(size);
     label->setFont(font);
 }
+
+// Black and pure blue are the light appearance's label colours; on a dark window background they
+// would not read, so there the labels keep the appearance's text colour and the link turns light blue.
+bool onDarkBackground(const QWidget* widget) { return widget->palette().color(QPalette::Window).lightnessF() < 0.5; }
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+// The window keeps its size on every screen, while a point is larger at 96 dpi than on a Mac:
+// the font shrinks from its given size until every line of the text fits the label.
+void fitFontToLabel(QLabel* label) {
+    const QRect room = label->contentsRect();
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    const auto fits = [&](const QFont& font) {
+        const QFontMetrics metrics(font);
+        for (const QString& line : lines)
+            if (metrics.horizontalAdvance(line) > room.width()) return false;
+        return metrics.lineSpacing() * (lines.size() - 1) + metrics.height() <= room.height();
+    };
+    QFont font = label->font();
+    constexpr double kSmallest = 6;
+    while (!fits(font) && font.pointSizeF() - 0.5 >= kSmallest) font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
+}
 }  // namespace
 
 Wnd_About* Wnd_About::Instance() {
@@ -36,6 +63,7 @@ Wnd_About::Wnd_About() : QDialog(nullptr) {
     lb_Version_Opening(lb_Version());
     lb_Copyright_Opening(lb_Copyright());
     lb_url_Opening(lb_url());
+    for (QLabel* label : {lb_Title(), lb_Version(), lb_Copyright(), lb_url()}) fitFontToLabel(label);
 }
 
 void Wnd_About::Layout() {
@@ -51,9 +79,7 @@ void Wnd_About::CreateControls() { CreateControls0(); }
 QLabel* Wnd_About::addLabel(const QString& name, const QRect& geometry, const QString& text) {
     auto* label = new QLabel(text, this);
     label->setObjectName(name);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
+    if (!onDarkBackground(this)) setTextColour(label, Qt::black);
     label->setGeometry(geometry);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
@@ -108,9 +134,7 @@ void Wnd_About::lb_url_Opening(QLabel* label) {
     font.setPointSize(11);
     font.setUnderline(true);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    label->setPalette(palette);
+    setTextColour(label, onDarkBackground(this) ? QColor(0x6C, 0xB4, 0xFF) : QColor(0, 0, 255));
 }
 
 bool Wnd_About::lb_url_MouseDown(QLabel*, qint64, qint64) {

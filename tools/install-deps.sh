@@ -3,12 +3,12 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config procps clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libsqlite3-dev sqlite3 libgtest-dev
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core fonts-noto-color-emoji
   time
-  python3 icnsutils qt6-translations-l10n
+  python3 icnsutils
 )
 missing=()
 for p in "${packages[@]}"; do

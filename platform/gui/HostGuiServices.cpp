@@ -8,15 +8,20 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QMessageBox>
 #include <QOperatingSystemVersion>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 namespace platform {
 
@@ -28,8 +33,36 @@ void CentreOnScreen(QWidget* window, QScreen* screen) {
     window->move(frame.topLeft());
 }
 
+namespace {
+// A box for a text too long for a message box, which would outgrow the screen (a preference's
+// value can run to thousands of characters): the text scrolls, wraps even inside a long word,
+// and can be selected and copied whole.
+void showLongText(const QString& text, const QRect& screen) {
+    QDialog box;
+    auto* view = new QPlainTextEdit(text, &box);
+    view->setReadOnly(true);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(view);
+    layout->addWidget(buttons);
+    box.resize(std::min(560, screen.width() * 9 / 10), std::min(400, screen.height() * 9 / 10));
+    box.exec();
+}
+}  // namespace
+
 void HostDialogs::messageBox(const QString& text) {
     QMessageBox box;
+    // A message box grows with its text; wrapped at its usual width, the text must leave it
+    // within half the screen's height.
+    constexpr int kTextWidth = 500;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect needed = box.fontMetrics().boundingRect(QRect(0, 0, kTextWidth, 0), Qt::TextWordWrap, text);
+    if (needed.width() > kTextWidth || needed.height() > screen.height() / 2) {
+        showLongText(text, screen);
+        return;
+    }
     // Texts may carry what a server or a file said: shown as written, never as markup or links.
     box.setTextFormat(Qt::PlainText);
     box.setText(text);

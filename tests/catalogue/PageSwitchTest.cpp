@@ -238,3 +238,15 @@ TEST_F(PageSwitch, ScrollBarMatchesThePageBeforeAnyPaint) {
         EXPECT_EQ(below > list().viewport()->height(), step.scrolls) << step.item;
     }
 }
+
+TEST_F(PageSwitch, EveryPageOpensAtItsTop) {
+    w.show();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = list().verticalScrollBar();
+    for (const char* item : {"ToolbarItemSecure", "ToolbarItemSecure", "ToolbarItemPrivacy", "ToolbarItemPerf",
+                             "ToolIbartemInfos", "ToolbarItemParamSystem"}) {
+        bar->setValue(bar->maximum());
+        w.ActivateToolbarItem(item);
+        EXPECT_EQ(bar->value(), 0) << item;
+    }
+}

@@ -1,8 +1,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <optional>
+
 #include "CatalogueFixture.h"
 #include "catalogue/Rows.h"
+#include "support/Appearance.h"
 
 namespace {
 const QString kMark = QString::fromUtf8("\xE2\x80\xA2 ");
@@ -167,5 +170,40 @@ TEST_F(CatalogueRowsTest, TheListPaintsItsRowsThroughTheHandler) {
         const QRect cell = list().visualRect(list().model()->index(row, 1));
         const QColor expected = row % 2 == 0 ? QColor(238, 247, 255) : QColor(255, 255, 255);
         EXPECT_EQ(shot.pixelColor(cell.center()), expected) << row;
+    }
+}
+
+// The rows are painted light whatever the appearance, so their text must stay dark on them.
+TEST(CatalogueRowsPaint, RowTextReadsOnThePaintedRowsInBothAppearances) {
+    for (const bool dark : {false, true}) {
+        // Widgets take the appearance they are built in.
+        std::optional<appearance::DarkAppearance> darkness;
+        if (dark) darkness.emplace();
+        fakes::Sandbox sandbox;
+        App app;
+        Window1 w;
+        w.prefsDict.emplace();
+        w.ListBoxHeader();
+        ListBox1& list = *w.ListBox1();
+        for (int i = 0; i < 2; ++i) w.AddPrefToListBox("Bloquer les fenêtres surgissantes", {QString("p%1").arg(i)}, {"valeur"});
+        list.resize(500, 120);
+        const QImage shot = list.viewport()->grab().toImage();
+        for (int row = 0; row < 2; ++row) {
+            const QColor background = row % 2 == 0 ? QColor(238, 247, 255) : QColor(255, 255, 255);
+            for (int column = 0; column < 3; ++column) {
+                // The glyphs' strongest pixel against the row's colour.
+                const QRect cell = list.visualRect(list.model()->index(row, column));
+                double strongest = 1;
+                for (int y = cell.top(); y <= cell.bottom(); ++y)
+                    for (int x = cell.left(); x <= cell.right(); ++x)
+                        strongest = std::max(strongest, appearance::ContrastRatio(shot.pixelColor(x, y), background));
+                EXPECT_GE(strongest, 4.5) << (dark ? "dark" : "light") << " row " << row << " column " << column;
+            }
+        }
+        if (dark) {
+            w.ActivateToolbarItem("ToolbarItemSecure");
+            w.show();
+            appearance::SaveScreenshot(&w, "dark-main-window");
+        }
     }
 }

@@ -1,13 +1,17 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "catalogue/Wnd_Inputbox.h"
 #include "platform/FolderItem.h"
+#include "platform/gui/HostGuiServices.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
+#include "support/Appearance.h"
 #include "support/Fakes.h"
 
 namespace {
@@ -166,4 +170,45 @@ TEST(SearchDialog, ReadsTheActiveProfileAfreshAtEachSearch) {
     Window1::Existing()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Window1::Existing(), nullptr);
+}
+
+// A value of thousands of characters, with blanks or without, gives a box that fits the screen,
+// where the whole value can still be read.
+TEST(SearchDialog, LongValueGivesABoxThatFitsTheScreen) {
+    const struct {
+        const char* name;
+        QString value;
+    } cases[] = {
+        {"words", QStringLiteral("mot ").repeated(1250)},
+        {"one unbroken text", QStringLiteral("a.example,").repeated(500)},
+        {"a short value", QStringLiteral("fr-FR, en-US, en")},
+    };
+    for (const auto& c : cases) {
+        fakes::Sandbox sandbox;
+        platform::services().dialogs = std::make_unique<platform::HostDialogs>();
+        Wnd_Inputbox dialog;
+        dialog.LookUp = [&](const QString&) -> OptionalPrefValue { return c.value; };
+        dialog.PreferenceTextField()->setText(QStringLiteral("long.value"));
+
+        QRect frame;
+        QStringList shownTexts;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box || box == &dialog) return;
+            closer.stop();
+            frame = box->frameGeometry();
+            for (const QLabel* label : box->findChildren<QLabel*>()) shownTexts.append(label->text());
+            for (const QPlainTextEdit* text : box->findChildren<QPlainTextEdit*>()) shownTexts.append(text->toPlainText());
+            if (c.name == std::string("words")) appearance::SaveScreenshot(box, "long-search-result");
+            box->accept();
+        });
+        closer.start(10);
+        dialog.Button1()->click();
+
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_LE(frame.height(), screen.height()) << c.name;
+        EXPECT_LE(frame.width(), screen.width()) << c.name;
+        EXPECT_TRUE(shownTexts.contains(Wnd_Inputbox::ResultMessage(QStringLiteral("long.value"), c.value))) << c.name;
+    }
 }

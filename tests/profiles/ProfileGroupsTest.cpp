@@ -45,20 +45,21 @@ protected:
     }
 
     QMenu* submenu() { return w.LoadNewProfileItem()->menu(); }
+    // The items' texts as the menu shows them, "&" taken as the shortcut marker it is there.
     QStringList itemTexts() {
         QStringList out;
-        for (QAction* a : submenu()->actions()) out.append(a->text());
+        for (QAction* a : submenu()->actions()) out.append(a->iconText());
         return out;
     }
     QStringList checkedTexts() {
         QStringList out;
         for (QAction* a : submenu()->actions())
-            if (a->isChecked()) out.append(a->text());
+            if (a->isChecked()) out.append(a->iconText());
         return out;
     }
     QAction* item(const QString& text) {
         for (QAction* a : submenu()->actions())
-            if (a->text() == text) return a;
+            if (a->iconText() == text) return a;
         return nullptr;
     }
 };
@@ -178,6 +179,16 @@ TEST_F(ProfileGroupsTest, MenuListsEachPathOnceWithTheActiveOneChecked) {
     w.LoadFirefoxProfilesIntoMenu(w.LoadNewProfileItem());
     EXPECT_EQ(itemTexts().size(), 4);
     EXPECT_TRUE(checkedTexts().isEmpty());
+}
+
+TEST_F(ProfileGroupsTest, NamesShowAsWrittenAmpersandsIncluded) {
+    writeIni("[Profile0]\nStoreID=one\n");
+    makeStore(S("one"), {{S("Profiles/a.perso"), S("Perso & Pro")}, {S("Profiles/b.rd"), S("R&D")},
+                         {S("Profiles/c.x"), S("&&")}});
+    w.LoadFirefoxProfilesIntoMenu(w.LoadNewProfileItem());
+    EXPECT_EQ(itemTexts(), QStringList({S("Perso & Pro"), S("R&D"), S("&&")}));
+    ASSERT_NE(item(S("R&D")), nullptr);
+    EXPECT_EQ(item(S("R&D"))->data().toString(), S("Profiles/b.rd"));
 }
 
 TEST_F(ProfileGroupsTest, ChoosingAProfileSwitchesAndReloads) {

@@ -1,5 +1,9 @@
+#include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QPushButton>
 #include <algorithm>
 
 #include "platform/gui/HostGuiServices.h"
@@ -58,15 +62,17 @@ TEST_F(StartUp, ChoosingDebugItemRunsItsCommandOnce) {
     }
 }
 
-TEST_F(StartUp, FirefoxMissingGivesItsMessageThenAQuitRequest) {
+TEST_F(StartUp, FirefoxMissingGivesItsMessageAQuitRequestAndNothingMore) {
+    fakes::Sandbox::writeFile(installsIni(), "[308046B0AF4A39CB]\nDefault=Profiles/x.default\nLocked=1\n");
     App app;
     QList<qsizetype> quitsAtEachBox;
     sandbox.dialogs->onShow = [&] { quitsAtEachBox.append(sandbox.desktop->quitCodes.size()); };
     app.Event_Opening();
-    // The request adds no stop of its own: the opening work goes on to the profile.
-    EXPECT_EQ(sandbox.dialogs->boxes, QStringList({kFirefoxMissing, kNoProfile}));
-    EXPECT_EQ(quitsAtEachBox, QList<qsizetype>({0, 1}));
+    EXPECT_EQ(sandbox.dialogs->boxes, QStringList({kFirefoxMissing}));
+    EXPECT_EQ(quitsAtEachBox, QList<qsizetype>({0}));
     EXPECT_EQ(sandbox.desktop->quitCodes, QList<int>({0}));
+    EXPECT_TRUE(sandbox.commands->lines.isEmpty());
+    EXPECT_TRUE(app.FirefoxProfileFolder.isNull());
 }
 
 TEST_F(StartUp, AnythingAtTheFirefoxPathCountsAsInstalled) {
@@ -165,6 +171,7 @@ TEST_F(StartUp, ProfileFolderIsTakenWithoutCheckingThatItExists) {
 }
 
 TEST_F(StartUp, OpeningWorkEndsBeforeTheMainWindowIsCreated) {
+    sandbox.installFirefoxApp();
     sandbox.desktop->version = {15, 1, 0};
     App app;
     QList<bool> windowAtBox;
@@ -176,11 +183,11 @@ TEST_F(StartUp, OpeningWorkEndsBeforeTheMainWindowIsCreated) {
     MainMenuBar::Instance()->Item(QStringLiteral("LoadNewProfileItem"))->setVisible(true);
     app.StartUp();
 
-    // Firefox message, then the Window menu, then the profile message, all before the window.
-    ASSERT_GE(sandbox.dialogs->boxes.size(), 2);
-    EXPECT_EQ(sandbox.dialogs->boxes.mid(0, 2), QStringList({kFirefoxMissing, kNoProfile}));
-    EXPECT_EQ(windowAtBox.mid(0, 2), QList<bool>({false, false}));
-    EXPECT_EQ(windowsMenusAtBox.mid(0, 2), QList<qsizetype>({0, 1}));
+    // The Window menu, then the profile message, both before the window.
+    ASSERT_GE(sandbox.dialogs->boxes.size(), 1);
+    EXPECT_EQ(sandbox.dialogs->boxes.first(), kNoProfile);
+    EXPECT_EQ(windowAtBox.first(), false);
+    EXPECT_EQ(windowsMenusAtBox.first(), 1);
     // Late start-up then created the window, which ran its own opening work.
     ASSERT_EQ(shelltest::mainWindows().size(), 1);
     EXPECT_EQ(Window1::Existing(), shelltest::mainWindows().first());
@@ -188,15 +195,53 @@ TEST_F(StartUp, OpeningWorkEndsBeforeTheMainWindowIsCreated) {
     EXPECT_FALSE(MainMenuBar::Instance()->Item(QStringLiteral("LoadNewProfileItem"))->isVisible());
 }
 
-TEST_F(StartUp, RunEndsWithZeroWhenFirefoxIsMissing) {
-    // The real quit request, with a later box spinning the event loop as a modal box does.
+namespace {
+// Every file and folder under a folder, with its size and time of change.
+QStringList filesUnder(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        out.append(info.filePath() + QLatin1Char(' ') + QString::number(info.size()) + QLatin1Char(' ') +
+                   QString::number(info.lastModified().toMSecsSinceEpoch()));
+    }
+    out.sort();
+    return out;
+}
+}  // namespace
+
+TEST_F(StartUp, WithoutFirefoxRunEndsWithZeroAndWritesNothingAfterTheMessage) {
+    // A profile that start-up would otherwise list, and give a user.js.
+    const QByteArray prefs = "user_pref(\"signon.rememberSignons\", false);\n";
+    const QString profile = sandbox.makeProfile(QStringLiteral("x.default"), &prefs);
+    fakes::Sandbox::writeFile(installsIni(), "[308046B0AF4A39CB]\nDefault=Profiles/x.default\nLocked=1\n");
+    // The real quit request, with the box spinning the event loop as a modal box does.
     platform::services().desktop = std::make_unique<platform::HostDesktop>();
     sandbox.desktop = nullptr;
-    sandbox.dialogs->onShow = [] { shelltest::spinLikeAModalBox(); };
+    QStringList filesAtTheMessage;
+    sandbox.dialogs->onShow = [&] {
+        filesAtTheMessage = filesUnder(sandbox.home()) + filesUnder(sandbox.root());
+        shelltest::spinLikeAModalBox();
+    };
     App app;
     const int status = shelltest::runEventLoop([&] { return app.Run(); });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(sandbox.dialogs->boxes.value(0), kFirefoxMissing);
+    EXPECT_EQ(sandbox.dialogs->boxes, QStringList({kFirefoxMissing}));
+    EXPECT_FALSE(filesAtTheMessage.isEmpty());
+    EXPECT_EQ(filesUnder(sandbox.home()) + filesUnder(sandbox.root()), filesAtTheMessage);
+    EXPECT_FALSE(QFile::exists(profile + QStringLiteral("/user.js")));
+    EXPECT_EQ(Window1::Existing(), nullptr);
+    EXPECT_TRUE(sandbox.commands->lines.isEmpty());
+}
+
+// Qt's own captions are French from the start; the application's own texts keep their wording.
+TEST_F(StartUp, ToolkitTextsAreFrenchAndTheAppsOwnKeepTheirWording) {
+    App app;
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
+    EXPECT_EQ(MainMenuBar::Instance()->Item(QStringLiteral("FileQuit"))->text(), QStringLiteral("&Quit"));
+    EXPECT_EQ(MainMenuBar::Instance()->Item(QStringLiteral("EditClear"))->text(), QStringLiteral("&Delete"));
 }
 
 namespace {

@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QStyledItemDelegate>
 #include <QTableWidgetItem>
@@ -116,4 +118,22 @@ TEST(ListBox, CellsLookAsTheStockDelegateDrawsThem) {
             EXPECT_EQ(drawn, stock.viewport()->grab().toImage()) << "width " << width << " rows from " << first;
         }
     }
+}
+
+// Selecting a row turns no header caption bold: in bold « Valeur par défaut » outgrows its column.
+TEST(ListBox, SelectingARowLeavesTheHeaderAsItWas) {
+    ListBox1 list;
+    list.resize(790, 300);
+    list.SetColumnCount(3);
+    list.SetColumnWidths(QStringLiteral("70%, 15%, 15%"));
+    list.SetHeaderAt(0, QStringLiteral("Intitulé"));
+    list.SetHeaderAt(1, QStringLiteral("Valeur par défaut"));
+    list.SetHeaderAt(2, QStringLiteral("Valeur actuelle"));
+    for (int i = 0; i < 3; ++i) list.AddRow({QStringLiteral("ligne"), QStringLiteral("true"), QStringLiteral("15")});
+    list.show();
+    QCoreApplication::processEvents();
+    const QImage unselected = list.horizontalHeader()->grab().toImage();
+    list.selectRow(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.horizontalHeader()->grab().toImage(), unselected);
 }

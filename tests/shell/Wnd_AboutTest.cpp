@@ -4,9 +4,11 @@
 #include <QPointer>
 #include <QScreen>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "shell/App.h"
 #include "shell/Wnd_About.h"
+#include "support/Appearance.h"
 #include "support/Fakes.h"
 
 namespace {
@@ -68,7 +70,7 @@ TEST(AboutWindow, FixedLayoutAndLabels) {
 
     QLabel* url = about->lb_url();
     EXPECT_EQ(url->text(), QStringLiteral("Cliquez ici pour visiter notre site web"));
-    EXPECT_EQ(url->font().pointSize(), 11);
+    EXPECT_LE(url->font().pointSizeF(), 11);  // smaller only where the text would not fit (below)
     EXPECT_TRUE(url->font().underline());
     EXPECT_FALSE(url->font().bold());
     EXPECT_EQ(url->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -116,4 +118,40 @@ TEST(AboutWindow, SharedWhileOpenAndRebuiltAfterClose) {
     Wnd_About* second = Wnd_About::Instance();
     EXPECT_EQ(second->lb_Version()->text(), QStringLiteral("Version 1.1"));
     closeAndDiscard(second);
+}
+
+// Each label shows its whole text inside the window's geometry: every line as wide as the
+// label at most, and all its lines as high.
+TEST(AboutWindow, EveryLabelsTextFitsItsLabel) {
+    fakes::Sandbox sandbox;
+    App app;
+    Wnd_About* about = Wnd_About::Instance();
+    appearance::SaveScreenshot(about, "about");
+    for (QLabel* label : {about->lb_Title(), about->lb_Version(), about->lb_Copyright(), about->lb_url()}) {
+        const QFontMetrics metrics(label->font());
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width())
+                << label->objectName().toStdString() << ": " << line.toStdString();
+        EXPECT_LE(metrics.lineSpacing() * (lines.size() - 1) + metrics.height(), label->contentsRect().height())
+            << label->objectName().toStdString();
+    }
+    closeAndDiscard(about);
+}
+
+TEST(AboutWindow, LabelsReadOnTheWindowInBothAppearances) {
+    fakes::Sandbox sandbox;
+    App app;
+    for (const bool dark : {false, true}) {
+        std::optional<appearance::DarkAppearance> darkness;
+        if (dark) darkness.emplace();
+        Wnd_About* about = Wnd_About::Instance();
+        const QColor background = about->palette().color(QPalette::Window);
+        for (QLabel* label : {about->lb_Title(), about->lb_Version(), about->lb_Copyright(), about->lb_url()}) {
+            EXPECT_GE(appearance::ContrastRatio(label->palette().color(QPalette::WindowText), background), 4.5)
+                << (dark ? "dark " : "light ") << label->objectName().toStdString();
+        }
+        if (dark) appearance::SaveScreenshot(about, "about-dark");
+        closeAndDiscard(about);
+    }
 }

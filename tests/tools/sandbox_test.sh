@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the sandbox tools as the program meets them: the tree make-sandbox.sh lays out, the
-# defaults/open/osascript stand-ins run through sh -c, and the stand-in Firefox's start and quit.
+# defaults/open/osascript/xdg-open stand-ins run through sh -c, and the stand-in Firefox's start and quit.
 set -u
 
 src=${1:?usage: sandbox_test.sh SOURCE_DIR}
@@ -248,6 +248,11 @@ fi
 
 expect "open of an address only logs" in_sandbox "$sb" 'open https://www.example.org/'
 expect "which is noted" grep -qF 'open https://www.example.org/' "$sb/home/open.log"
+# Qt hands web addresses to xdg-open: the stand-in notes them and opens nothing.
+url='https://www.example.org/donate/?hosted_button_id=X&lang=fr'
+expect "xdg-open of an address only logs" in_sandbox "$sb" "xdg-open '$url'"
+expect_eq "which is noted" "xdg-open $url" "$(tail -n1 "$sb/home/open.log" | cut -d' ' -f2-)"
+expect "xdg-open without an address fails" test -n "$(in_sandbox "$sb" 'xdg-open 2>/dev/null || echo failed')"
 expect "open -a Firefox without Firefox.app fails" \
     test -n "$(in_sandbox "$bare" 'open -a Firefox 2>/dev/null || echo failed')"
 
@@ -258,10 +263,12 @@ expect_eq "osascript notes the script" 'tell application "Firefox" to activate' 
 trap_file=$work/pwned
 in_sandbox "$sb" "osascript -e '\$(touch $trap_file)'"
 in_sandbox "$sb" "open -a '\$(touch $trap_file)' 2>/dev/null"
+in_sandbox "$sb" "xdg-open '\$(touch $trap_file)'"
 in_sandbox "$sb" "defaults write fr.torvik.Vantirel '\$(touch $trap_file)' -string '\`touch $trap_file\`'"
 expect_eq "a key with shell syntax reads back as written" "\`touch $trap_file\`" \
     "$(in_sandbox "$sb" "defaults read fr.torvik.Vantirel '\$(touch $trap_file)'")"
 expect_eq "osascript notes shell syntax as text" "\$(touch $trap_file)" "$(tail -n1 "$sb/home/osascript.log")"
+expect_eq "xdg-open notes shell syntax as text" "xdg-open \$(touch $trap_file)" "$(tail -n1 "$sb/home/open.log" | cut -d' ' -f2-)"
 expect "no argument was run" test ! -e "$trap_file"
 
 printf '%d passed, %d failed\n' "$passed" "$failed"
