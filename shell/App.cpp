@@ -1,13 +1,14 @@
 #include "shell/App.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QThreadPool>
 #include <QTimer>
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "profiles/ProfileReader.h"
-#include "shell/MacOSExtra.h"
 #include "shell/MainMenuBar.h"
 #include "shell/QtTranslation.h"
 #include "shell/Window1.h"
@@ -17,6 +18,9 @@ App*& registered() {
     static App* app = nullptr;
     return app;
 }
+
+// Makes the item's submenu the application's Windows menu, which the system then manages.
+void AddMacOSWindowMenu(QAction* item) { platform::desktop().setWindowsMenu(item ? item->menu() : nullptr); }
 }  // namespace
 
 App::App()
@@ -104,7 +108,7 @@ bool App::Event_Opening() {
         return false;
     }
     if (platform::desktop().osVersion().major >= 15) {
-        macOSExtra::AddMacOSWindowMenu(WindowMenu());
+        AddMacOSWindowMenu(WindowMenu());
         CenterWindowItem()->setVisible(false);
         Separator2()->setVisible(false);
     }
