@@ -8,6 +8,7 @@ packages=(
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core fonts-noto-color-emoji
   time
+  firefox-esr
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,10 @@
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Editing.h"
 #include "profiles/PendingLine.h"
+#include "profiles/UserJsFormat.h"
 #include "profiles/UserJsWriter.h"
 
 namespace {
@@ -145,4 +147,33 @@ TEST(PendingStore, WithoutFirstSeenValuesEveryEditIsPending) {
     PendingStore::ApplyEdit({kIntegerName}, "2", "Zen", prefs, std::nullopt, store);
     EXPECT_EQ(store, QStringList({"user_pref('" + kIntegerName + "', 2); // Section: Zen"}));
     EXPECT_EQ(prefs.value(kIntegerName), "2");
+}
+
+// The user.js that a real Firefox reads in firefox_reads_userjs.sh: the edge values of each kind,
+// typed on catalogue rows and written by the writer. Every value differs from Firefox's own
+// default, so Firefox must keep each one in the prefs.js it saves.
+TEST(TypedValue, TheEdgeValuesFileIsWhatTheWriterWrites) {
+    const std::pair<const char*, const char*> typed[] = {
+        {"browser.sessionstore.max_tabs_undo", "2147483647"},
+        {"network.http.speculative-parallel-limit", "-2147483648"},
+        {"media.memory_cache_max_size", "007"},
+        {"privacy.window.maxInnerHeight", "-0"},
+        {"network.prefetch-next", "FALSE"},
+        {"network.predictor.enable-prefetch", "True"},
+        {"dom.popup_allowed_events", "5"},
+        {"browser.contentblocking.category", "TRUE"},
+        {"network.gio.supported-protocols", "fal\xC5\xBF" "e"},
+        {"app.normandy.api_url", ""},
+        {"captivedetect.canonicalURL", "http://localhost/l'été \"ok\" \\ \xF0\x9F\xA6\x8A"},
+    };
+    TextMap prefs;
+    QStringList store;
+    for (const auto& [name, value] : typed) {
+        ASSERT_EQ(PendingStore::Refusal(S("Ligne"), {S(name)}, S(value)), std::nullopt) << name;
+        PendingStore::ApplyEdit({S(name)}, S(value), S("Zen"), prefs, std::nullopt, store);
+    }
+    const QByteArray written = (UserJs::Header() + S("\n") + UserJsWriter::Compose(store, false).text).toUtf8();
+    QFile fixture(QStringLiteral(VANTIREL_FIXTURES "/firefox-edges-user.js"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written, fixture.readAll()) << written.toStdString();
 }
