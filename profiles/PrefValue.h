@@ -8,8 +8,8 @@ using PrefValue = std::variant<bool, QString, double, qint64>;
 using OptionalPrefValue = std::optional<PrefValue>;
 
 // Text that reads as a number as a whole: an optional leading minus sign, decimal digits and
-// optionally a "." followed by more digits. One rule for the prefs.js reader, the pending-change
-// lines and the search dialog.
+// optionally a "." followed by more digits. One rule for the prefs.js reader and the search
+// dialog.
 bool IsNumericText(const QString& text);
 
 // "true" or "false" in any ASCII letter case: the Boolean values of prefs.js, the list's check
