@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "profiles/PrefKind.h"
+
 // One row of the curated catalogue: a French label, one to eight preference names and their
 // default values by position, and an optional condition on Firefox's version.
 struct VersionCondition {
@@ -29,4 +31,9 @@ const std::vector<CatalogueRow>& PerformanceRows();
 // The leading number of a version text: "137.0.1" reads 137.0; "" and "abc" read 0.
 double LeadingVersionNumber(const QString& version);
 bool Admits(const VersionCondition& condition, double versionNumber);
+
+// The kind of a preference, from the catalogue's default for it (names compared ignoring letter
+// case). A name that two rows carry takes the kind of the first, in page order; the tables give
+// such names the same kind. A name that no row carries is a text.
+PrefKind KindOf(const QString& name);
 }  // namespace Catalogue
