@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "profiles/PrefKind.h"
+
 // One row of the curated catalogue: a French label, one to eight preference names and their
 // default values by position, and an optional condition on Firefox's version.
 struct VersionCondition {
@@ -37,4 +39,9 @@ std::vector<const CatalogueRow*> AdmittedRows(const std::vector<CatalogueRow>& r
 inline constexpr VersionCondition Always{};
 constexpr VersionCondition From(int version) { return {VersionCondition::Kind::AtLeast, version}; }
 constexpr VersionCondition Below(int version) { return {VersionCondition::Kind::Below, version}; }
+
+// The kind of a preference, from the catalogue's default for it (names compared ignoring letter
+// case). A name that two rows carry takes the kind of the first, in page order; the tables give
+// such names the same kind. A name that no row carries is a text.
+PrefKind KindOf(const QString& name);
 }  // namespace Catalogue

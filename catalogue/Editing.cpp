@@ -1,6 +1,8 @@
 #include "catalogue/Editing.h"
 
+#include "catalogue/Catalogue.h"
 #include "profiles/PendingLine.h"
+#include "profiles/PrefValue.h"
 
 namespace PendingStore {
 
@@ -10,6 +12,15 @@ qsizetype IndexOf(const QStringList& store, const QString& name) {
         if (store[i].startsWith(prefix, Qt::CaseInsensitive)) return i;
     }
     return -1;
+}
+
+std::optional<QString> Refusal(const QString& rowLabel, const QStringList& names, const QString& value) {
+    for (const QString& name : names) {
+        const PrefKind kind = Catalogue::KindOf(name);
+        if (kind != PrefKind::Text && !PrefKinds::BareForm(value, kind))
+            return PrefKinds::RefusalMessage(rowLabel, value, kind);
+    }
+    return std::nullopt;
 }
 
 void ApplyEdit(const QStringList& names, const QString& value, const QString& section, TextMap& prefsDict,
@@ -22,9 +33,9 @@ void ApplyEdit(const QStringList& names, const QString& value, const QString& se
         if (backToFirstSeen) {
             if (at >= 0) store.removeAt(at);
         } else if (at >= 0) {
-            store[at] = PendingLine::Make(name, value, section);
+            store[at] = PendingLine::Make(name, value, Catalogue::KindOf(name), section);
         } else {
-            store.append(PendingLine::Make(name, value, section));
+            store.append(PendingLine::Make(name, value, Catalogue::KindOf(name), section));
         }
     }
 }

@@ -13,8 +13,12 @@ namespace PendingStore {
 // value may hold another preference's prefix, and must not make that line look like its own.
 qsizetype IndexOf(const QStringList& store, const QString& name);
 
+// The message refusing a value that one of the row's names cannot take, each name checked
+// against its own kind; nullopt when every name takes it.
+std::optional<QString> Refusal(const QString& rowLabel, const QStringList& names, const QString& value);
+
 // One edit of a row: every name takes the value; a name back at its first-seen value loses its
-// line, any other gets its line replaced where it stands or appended.
+// line, any other gets its line replaced where it stands or appended, in the form its kind gives.
 void ApplyEdit(const QStringList& names, const QString& value, const QString& section, TextMap& prefsDict,
                const std::optional<TextMap>& initialStates, QStringList& store);
 

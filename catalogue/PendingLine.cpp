@@ -1,16 +1,17 @@
 #include "profiles/PendingLine.h"
 
-#include "profiles/PrefValue.h"
-
 namespace PendingLine {
 
-bool IsBare(const QString& value) {
-    return IsBooleanText(value) || (IsNumericText(value) && !value.contains(QLatin1Char('.')));
+std::optional<QString> BareForm(const QString& value) {
+    if (auto keyword = PrefKinds::BareForm(value, PrefKind::Boolean)) return keyword;
+    return PrefKinds::BareForm(value, PrefKind::Integer);
 }
 
-QString Make(const QString& name, const QString& value, const QString& section) {
-    // Written as typed, nothing escaped: the apply step relies on this exact shape.
-    const QString shown = IsBare(value) ? value : QLatin1Char('"') + value + QLatin1Char('"');
+bool IsBare(const QString& value) { return BareForm(value).has_value(); }
+
+QString Make(const QString& name, const QString& value, PrefKind kind, const QString& section) {
+    // A text is held as typed, nothing escaped: the writer reads it back from between the quotes.
+    const QString shown = PrefKinds::BareForm(value, kind).value_or(QLatin1Char('"') + value + QLatin1Char('"'));
     return PrefixFor(name) + shown + QStringLiteral("); ") + Marker + section;
 }
 

@@ -41,7 +41,7 @@ RowView Build(const QString& label, const QStringList& names, const QStringList&
     view.defaultValue = defaults.value(0);
     view.current = first;
     view.checkBox = IsBooleanText(view.current);
-    view.ticked = SameText(view.current, QStringLiteral("true"));
+    view.ticked = IsTrueText(view.current);
     return view;
 }
 

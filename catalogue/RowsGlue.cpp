@@ -6,6 +6,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Editing.h"
 #include "catalogue/Rows.h"
+#include "platform/Platform.h"
+#include "profiles/PrefValue.h"
 #include "shell/ListBox1.h"
 #include "shell/Window1.h"
 
@@ -82,10 +84,21 @@ void Window1::ListBox1_CellAction(int row, int column) {
     // No category row is listed before the first complete reload; an edit then has nowhere to go.
     if (!prefsDict) return;
 
-    const QString value = CatalogueRows::CurrentValueAt(*ListBox1(), row);
-    if (ListBox1()->CellTypeAt(row, column) == ::ListBox1::CellType::CheckBox) {
-        ListBox1()->SetCellTextAt(row, column, value);  // the text follows the box
+    ::ListBox1* list = ListBox1();
+    const bool checkBox = list->CellTypeAt(row, column) == ::ListBox1::CellType::CheckBox;
+    const QString value = CatalogueRows::CurrentValueAt(*list, row);
+    const QString label = CatalogueRows::Relabel(list->CellTextAt(row, 0), false);
+    if (const std::optional<QString> refusal = PendingStore::Refusal(label, *names, value)) {
+        platform::dialogs().messageBox(*refusal);
+        // Back to what the row showed: the first name's value, or the default the row shows
+        // beside it when the profile does not set that name.
+        const QString shown = prefsDict->contains(names->first()) ? prefsDict->value(names->first())
+                                                                   : list->CellTextAt(row, 1);
+        list->SetCellTextAt(row, column, shown);
+        if (checkBox) list->SetCellCheckBoxValueAt(row, column, IsTrueText(shown));
+        return;
     }
+    if (checkBox) list->SetCellTextAt(row, column, value);  // the text follows the box
     PendingStore::ApplyEdit(*names, value, CurrentSection, *prefsDict, initialStates, modifiedPrefs);
     UpdateRowDisplay(row);
 }

@@ -25,7 +25,8 @@ void Window1::Btn_Apply_Pressed() {
         return;
     }
 
-    if (!CleanUserJS()) {
+    platform::FolderItem backup;
+    if (!CleanUserJS(&backup)) {
         platform::dialogs().messageBox(QStringLiteral("Erreur : Impossible de préparer le fichier user.js."));
         return;
     }
@@ -36,7 +37,9 @@ void Window1::Btn_Apply_Pressed() {
     if (result.outcome == UserJsWriter::Outcome::Refused) return;
     if (result.outcome == UserJsWriter::Outcome::Written) {
         modifiedPrefs.clear();
-        platform::dialogs().messageBox(UserJsWriter::CountMessage(result.count));
+        QString report = UserJsWriter::CountMessage(result.count);
+        if (backup) report += QStringLiteral("\nVotre ancien user.js a été sauvegardé dans ") + backup.nativePath();
+        platform::dialogs().messageBox(report);
     }
 
     platform::log().write(RestartFirefox() ? QStringLiteral("Firefox a redémarré avec succès")

@@ -9,10 +9,21 @@ bool IsNumericText(const QString& text) {
     return Ascii::isDecimal(units, units + text.size());
 }
 
-bool IsBooleanText(QStringView text) {
-    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-           text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+namespace {
+bool equalsAsciiIgnoringCase(QStringView text, QLatin1StringView word) {
+    if (text.size() != word.size()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (Ascii::lower(text[i].unicode()) != char16_t(word[i].unicode())) return false;
+    }
+    return true;
 }
+}  // namespace
+
+bool IsBooleanText(QStringView text) {
+    return IsTrueText(text) || equalsAsciiIgnoringCase(text, QLatin1StringView("false"));
+}
+
+bool IsTrueText(QStringView text) { return equalsAsciiIgnoringCase(text, QLatin1StringView("true")); }
 
 QString PrefValueToText(const PrefValue& value) {
     if (const bool* b = std::get_if<bool>(&value)) return *b ? QStringLiteral("true") : QStringLiteral("false");

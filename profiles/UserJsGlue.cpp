@@ -4,6 +4,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "profiles/UserJsBackup.h"
 #include "profiles/UserJsFormat.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
@@ -11,11 +12,18 @@
 namespace {
 const QString kUserJs = QStringLiteral("user.js");
 const QString kNoProfile = QStringLiteral("Erreur : le dossier de profil Firefox n'est pas défini.");
+
+// Before user.js is emptied: the copy of what the user wrote there, named in the system log.
+platform::FolderItem keepUsersLines(const platform::FolderItem& userJs) {
+    const platform::FolderItem copy = UserJs::BackUpForeignLines(userJs);
+    if (copy) platform::log().write(QStringLiteral("Copie de sauvegarde de user.js : ") + copy.nativePath());
+    return copy;
+}
 }  // namespace
 
 QString Window1::GetUserJSHeader() { return UserJs::Header(); }
 
-bool Window1::CleanUserJS() {
+bool Window1::CleanUserJS(platform::FolderItem* backup) {
     try {
         const platform::FolderItem profile = ActiveProfileFolder();
         if (profile.isNull()) {
@@ -27,6 +35,8 @@ bool Window1::CleanUserJS() {
             platform::dialogs().messageBox(QStringLiteral("Le fichier user.js n'existe pas."));
             return false;
         }
+        const platform::FolderItem copy = keepUsersLines(file);
+        if (backup) *backup = copy;
         file.writeText(GetUserJSHeader() + QLatin1Char('\n'));
         platform::log().write(QStringLiteral("Nettoyage du fichier user.js terminé et en-tête réécrit."));
         return true;
@@ -45,6 +55,7 @@ bool Window1::InitUserJSFile(bool allowDesktopFallback) {
     try {
         const platform::FolderItem file = profile.child(kUserJs);
         if (file.exists()) {
+            keepUsersLines(file);
             file.writeText(GetUserJSHeader());
             return true;
         }

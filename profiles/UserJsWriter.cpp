@@ -1,5 +1,7 @@
 #include "profiles/UserJsWriter.h"
 
+#include <QFileInfo>
+
 #include "platform/Platform.h"
 #include "profiles/JsString.h"
 #include "profiles/PendingLine.h"
@@ -12,8 +14,9 @@ WrittenLine Convert(const QString& pendingLine) {
     if (const auto parsed = PendingLine::Parse(pendingLine)) {
         // Rebuilt as a JavaScript literal so that any typed text reads back exactly: replacing
         // quotes alone would let an apostrophe or a quote end the string and stop Firefox there.
-        const QString value =
-            parsed->bare ? parsed->value : QLatin1Char('"') + JsString::Encode(parsed->value) + QLatin1Char('"');
+        // A bare value goes in the one spelling Firefox's reader takes ("TRUE" is a parse error).
+        const QString value = parsed->bare ? *PendingLine::BareForm(parsed->value)
+                                           : QLatin1Char('"') + JsString::Encode(parsed->value) + QLatin1Char('"');
         return {parsed->hasMarker ? parsed->section : defaultSection,
                 QStringLiteral("user_pref(\"") + JsString::Encode(parsed->name) + QStringLiteral("\", ") + value +
                     QStringLiteral(");")};
@@ -82,6 +85,9 @@ Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringLi
     if (profileFolder.isNull()) return refuse(QStringLiteral("Erreur : Dossier de profil Firefox non défini."));
     const platform::FolderItem userJs = profileFolder.child(QStringLiteral("user.js"));
     if (!userJs.exists()) return refuse(QStringLiteral("Erreur : Le fichier user.js est introuvable."));
+
+    // A folder or a device where user.js should be gives no stream to append to.
+    if (!QFileInfo(userJs.nativePath()).isFile()) return refuse(QStringLiteral("Erreur : Impossible de créer ou ouvrir user.js"));
 
     const Body body = Compose(pendingLines, diagnostics);
     try {

@@ -29,7 +29,8 @@ struct Result {
     int count = 0;
 };
 // Appends the composed body to the user.js of that profile folder, which must already hold the
-// header. Shows the refusal or the write error itself.
+// header. Shows the refusal (no folder, no user.js, nothing to open a stream on) or the write
+// error itself.
 Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics);
 
 }  // namespace UserJsWriter

@@ -13,6 +13,9 @@
 #include "shell/Toolbar1.h"
 
 class CellSurface;
+namespace platform {
+class FolderItem;
+}
 
 // The main window. Declared once here; each subsystem defines its own members in its folder.
 class Window1 : public QMainWindow {
@@ -57,7 +60,9 @@ public:
     static QString FirefoxVersionCommandLine();
     QString GetFirefoxProfileFilePath();
     QString GetUserJSHeader();
-    bool CleanUserJS();
+    // `backup`, when given, receives the copy kept of a user.js that held lines of the user's own
+    // (a null item when none was needed).
+    bool CleanUserJS(platform::FolderItem* backup = nullptr);
     bool InitUserJSFile(bool allowDesktopFallback);
     void Btn_Apply_Pressed();
     bool RestartFirefox();

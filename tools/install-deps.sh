@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core fonts-noto-color-emoji
   time
   python3 icnsutils
+  firefox-esr
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -28,17 +28,19 @@ TEST_F(CellEditing, TypedValuesReplaceInPlaceAndAppendAnew) {
     w.CurrentSection = "Privacy & Anonymity";
     w.prefsDict->insert("browser.contentblocking.category", "standard");
     w.AddPrefToListBox("Blocage", {"browser.contentblocking.category"}, {"standard"});
-    w.AddPrefToListBox("Trois", {"t.one", "t.two", "t.three"}, {"1", "1", "1"});
+    const QStringList three = {"privacy.window.maxInnerWidth", "privacy.window.maxInnerHeight",
+                               "browser.link.open_newwindow"};
+    w.AddPrefToListBox("Trois", three, {"1", "1", "1"});
 
     type(0, "strict");
     type(1, "8192");
     EXPECT_EQ(w.modifiedPrefs, QStringList({
                                    "user_pref('browser.contentblocking.category', \"strict\"); // Section: Privacy & Anonymity",
-                                   "user_pref('t.one', 8192); // Section: Privacy & Anonymity",
-                                   "user_pref('t.two', 8192); // Section: Privacy & Anonymity",
-                                   "user_pref('t.three', 8192); // Section: Privacy & Anonymity",
+                                   "user_pref('" + three[0] + "', 8192); // Section: Privacy & Anonymity",
+                                   "user_pref('" + three[1] + "', 8192); // Section: Privacy & Anonymity",
+                                   "user_pref('" + three[2] + "', 8192); // Section: Privacy & Anonymity",
                                }));
-    EXPECT_EQ(w.prefsDict->value("t.three"), "8192");
+    EXPECT_EQ(w.prefsDict->value(three[2]), "8192");
     EXPECT_EQ(column(0), QStringList({kMark + "Blocage", kMark + "Trois"}));
 
     // Another page on show: the next edit files the line under its section, where it stood.
@@ -55,10 +57,56 @@ TEST_F(CellEditing, TypedValuesReplaceInPlaceAndAppendAnew) {
     EXPECT_EQ(w.prefsDict->value("browser.contentblocking.category"), "STANDARD");
     EXPECT_EQ(list().CellTextAt(0, 0), "Blocage");
 
-    // A later edit appends anew at the end.
+    // A later edit appends anew at the end; a text preference's value stays a text.
     type(0, "TRUE");
-    EXPECT_EQ(w.modifiedPrefs.last(), "user_pref('browser.contentblocking.category', TRUE); // Section: Zen");
+    EXPECT_EQ(w.modifiedPrefs.last(), "user_pref('browser.contentblocking.category', \"TRUE\"); // Section: Zen");
     EXPECT_EQ(list().CellTypeAt(0, 2), ListBox1::CellType::TextField);
+}
+
+TEST_F(CellEditing, AValueTheRowCannotTakeIsRefusedAndTheCellPutBack) {
+    w.CurrentSection = "Privacy & Anonymity";
+    const QString level = "browser.sessionstore.privacy_level";
+    w.AddPrefToListBox("Niveau", {level}, {"0"});
+    const QString wantsInteger = ". Cette préférence attend un nombre entier entre -2147483648 et 2147483647.";
+
+    type(0, "abc");
+    EXPECT_EQ(sandbox.dialogs->boxes, QStringList({"Valeur refusée pour « Niveau » : \"abc\"" + wantsInteger}));
+    EXPECT_EQ(list().CellTextAt(0, 2), "0");
+    EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+    EXPECT_FALSE(w.prefsDict->contains(level));
+
+    // Refused on a marked row: back to the value last taken, its line and mark kept.
+    type(0, "2");
+    type(0, "99999999999");
+    EXPECT_EQ(sandbox.dialogs->boxes.last(), "Valeur refusée pour « Niveau » : \"99999999999\"" + wantsInteger);
+    EXPECT_EQ(list().CellTextAt(0, 2), "2");
+    EXPECT_EQ(list().CellTextAt(0, 0), kMark + "Niveau");
+    EXPECT_EQ(w.modifiedPrefs, QStringList({"user_pref('" + level + "', 2); // Section: Privacy & Anonymity"}));
+
+    // A Boolean preference that prefs.js holds as another text shows a text cell.
+    w.prefsDict->insert("network.prefetch-next", "1");
+    w.AddPrefToListBox("Préchargement", {"network.prefetch-next"}, {"true"});
+    type(1, QString::fromUtf8("fal\xC5\xBF" "e"));
+    EXPECT_EQ(sandbox.dialogs->boxes.last(),
+              QString::fromUtf8("Valeur refusée pour « Préchargement » : \"fal\xC5\xBF" "e\". Cette préférence attend "
+                                "true ou false."));
+    EXPECT_EQ(list().CellTextAt(1, 2), "1");
+    type(1, "FALSE");
+    EXPECT_EQ(w.modifiedPrefs.last(), "user_pref('network.prefetch-next', false); // Section: Privacy & Anonymity");
+    EXPECT_EQ(w.prefsDict->value("network.prefetch-next"), "FALSE");
+
+    // An integer preference that prefs.js holds as a Boolean word shows a check box: unticking it
+    // is refused and the box ticked again.
+    w.prefsDict->insert("browser.sessionstore.max_tabs_undo", "TRUE");
+    w.AddPrefToListBox("Onglets", {"browser.sessionstore.max_tabs_undo"}, {"25"});
+    const QStringList before = w.modifiedPrefs;
+    tick(2, false);
+    EXPECT_EQ(sandbox.dialogs->boxes.last(), "Valeur refusée pour « Onglets » : \"false\"" + wantsInteger);
+    EXPECT_TRUE(list().CellCheckBoxValueAt(2, 2));
+    EXPECT_EQ(list().CellTextAt(2, 2), "TRUE");
+    EXPECT_EQ(w.modifiedPrefs, before);
+    EXPECT_EQ(w.prefsDict->value("browser.sessionstore.max_tabs_undo"), "TRUE");
+    EXPECT_EQ(sandbox.dialogs->boxes.size(), 4);
 }
 
 TEST_F(CellEditing, AReportedEditWithoutChangeRecordsTheSameLine) {
@@ -73,7 +121,7 @@ TEST_F(CellEditing, AReportedEditWithoutChangeRecordsTheSameLine) {
 
     type(1, "1");
     emit list().CellAction(1, 2);
-    EXPECT_EQ(w.modifiedPrefs, QStringList({"user_pref('a', 2); // Section: Zen"}));
+    EXPECT_EQ(w.modifiedPrefs, QStringList({"user_pref('a', \"2\"); // Section: Zen"}));
 }
 
 TEST_F(CellEditing, RelistingShowsTheEditedValueAndMark) {

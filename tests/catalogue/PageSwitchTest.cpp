@@ -121,7 +121,7 @@ TEST_F(PageSwitch, ThePressedToolbarButtonSwitchesThePage) {
     // An edit made next is filed under the page's section.
     w.AddPrefToListBox("A", {"a"}, {"1"});
     type(w.ListBox1()->LastAddedRowIndex(), "2");
-    EXPECT_EQ(w.modifiedPrefs, QStringList({"user_pref('a', 2); // Section: Zen"}));
+    EXPECT_EQ(w.modifiedPrefs, QStringList({"user_pref('a', \"2\"); // Section: Zen"}));
 }
 
 TEST_F(PageSwitch, SwitchesBeforeAnyCompleteReloadShowAnEmptyPage) {

@@ -34,6 +34,8 @@ TEST_F(CatalogueRowsTest, BuildsEachKindOfRowFromTheEditingState) {
          "Lbl", "false", "True", T::CheckBox, true},
         {"FALSE is unticked", "Lbl", {"a.b"}, {"true"}, {{"a.b", "FALSE"}}, {},
          "Lbl", "true", "FALSE", T::CheckBox, false},
+        {"a long s does not make false: text", "Lbl", {"a.b"}, {"true"}, {{"a.b", QString::fromUtf8("fal\xC5\xBF" "e")}},
+         {}, "Lbl", "true", QString::fromUtf8("fal\xC5\xBF" "e"), T::TextField, false},
         {"1 is text, not a box", "Lbl", {"a.b"}, {"0"}, {{"a.b", "1"}}, {},
          "Lbl", "0", "1", T::TextField, false},
         {"empty default, nothing saved", "Lbl", {"a.b"}, {""}, {}, {},

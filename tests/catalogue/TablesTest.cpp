@@ -1,4 +1,5 @@
 #include <QCryptographicHash>
+#include <QMap>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -174,4 +175,21 @@ TEST(CatalogueTables, OddDefaultsAreKept) {
     const auto& privacy = Catalogue::PrivacyRows();
     EXPECT_EQ(privacy[25].defaults, QStringList{QStringLiteral("https://normandy.cdn.mozilla.net/api/v1")});
     EXPECT_EQ(privacy[28].defaults, QStringList{QStringLiteral("http://detectportal.firefox.com/canonical.html")});
+}
+
+TEST(CatalogueTables, EachPreferenceHasOneKindFromItsDefault) {
+    QMap<PrefKind, int> entries;
+    for (const TableFigures& t : kTables) {
+        for (const CatalogueRow& row : t.rows()) {
+            for (qsizetype i = 0; i < row.names.size(); ++i) {
+                const PrefKind kind = PrefKinds::OfDefault(row.defaults[i]);
+                ++entries[kind];
+                // A name that two rows carry gets the same kind from both.
+                EXPECT_EQ(Catalogue::KindOf(row.names[i]), kind) << row.names[i].toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(entries.value(PrefKind::Boolean), 176);
+    EXPECT_EQ(entries.value(PrefKind::Integer), 17);
+    EXPECT_EQ(entries.value(PrefKind::Text), 5);
 }

@@ -64,6 +64,8 @@ TEST(SearchDialog, ShowsTheValueWithItsKind) {
         {true, QStringLiteral("Booléen"), QStringLiteral("True")},
         {false, QStringLiteral("Booléen"), QStringLiteral("False")},
         {QStringLiteral("TRUE"), QStringLiteral("Booléen"), QStringLiteral("TRUE")},
+        // Only ASCII letters fold: a long s does not make a keyword.
+        {QStringLiteral("fal\u017Fe"), QStringLiteral("Chaîne"), QStringLiteral("fal\u017Fe")},
         {qint64(-1), QStringLiteral("Entier"), QStringLiteral("-1")},
         {qint64(9007199254740993), QStringLiteral("Entier"), QStringLiteral("9007199254740993")},
         {0.5, QStringLiteral("Entier"), QStringLiteral("0.5")},

@@ -1,6 +1,7 @@
 // The main road through the real program objects, started as main() starts them, against a
-// sandbox laid out by tools/make-sandbox.sh: the Security page, two edits, "Appliquer", the
-// exact user.js, and Firefox asked to quit and launched again.
+// sandbox laid out by tools/make-sandbox.sh: the Security page, edits of each kind (one refused),
+// "Appliquer", the exact user.js (which a real Firefox reads in firefox_reads_userjs.sh), and
+// Firefox asked to quit and launched again.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -140,13 +141,25 @@ TEST_F(MainRoad, EditApplyAndRestart) {
     w->ListBox1()->item(downloads, 2)->setCheckState(Qt::Unchecked);
     EXPECT_TRUE(w->ListBox1()->CellTextAt(downloads, 0).startsWith(QStringLiteral("• ")));
 
+    // A number on an integer row: a decimal is refused and the cell put back, a whole number taken.
+    const int pinning = rowOf(w->ListBox1(), QStringLiteral("security.cert_pinning.enforcement_level"));
+    ASSERT_GE(pinning, 0);
+    w->ListBox1()->item(pinning, 2)->setText(QStringLiteral("3.5"));
+    EXPECT_EQ(dialogs->boxes, QStringList({QStringLiteral(
+                                  "Valeur refusée pour « Niveau de sécurité pour l'épinglage des certificats SSL (0 à 2) "
+                                  "⚠️ » : \"3.5\". Cette préférence attend un nombre entier entre -2147483648 et "
+                                  "2147483647.")}));
+    EXPECT_EQ(w->ListBox1()->CellTextAt(pinning, 2), QStringLiteral("1"));
+    ASSERT_EQ(w->modifiedPrefs.size(), 1);
+    w->ListBox1()->item(pinning, 2)->setText(QStringLiteral("2"));
+
     // Another page through its toolbar button, and a text typed there, apostrophe and quotes included.
     w->Toolbar11()->ToolbarItemPrivacy->trigger();
     EXPECT_EQ(w->CurrentSection, QStringLiteral("Privacy & Anonymity"));
     const int portal = rowOf(w->ListBox1(), QStringLiteral("captivedetect.canonicalURL"));
     ASSERT_GE(portal, 0);
     w->ListBox1()->item(portal, 2)->setText(QStringLiteral("http://localhost/l'été \"ok\""));
-    ASSERT_EQ(w->modifiedPrefs.size(), 2);
+    ASSERT_EQ(w->modifiedPrefs.size(), 3);
 
     // A running Firefox, which the restart must ask to quit.
     {
@@ -168,7 +181,7 @@ TEST_F(MainRoad, EditApplyAndRestart) {
     ASSERT_EQ(dialogs->dialogs.size(), 2);
     EXPECT_EQ(dialogs->dialogs[0].message, QStringLiteral("Souhaitez-vous enregistrer les modifications ?"));
     EXPECT_EQ(dialogs->dialogs[1].title, QStringLiteral("Redémarrage de Firefox"));
-    EXPECT_EQ(dialogs->boxes.last(), QStringLiteral("2 nouveaux éléments ont été ajoutés dans user.js."));
+    EXPECT_EQ(dialogs->boxes.last(), QStringLiteral("3 nouveaux éléments ont été ajoutés dans user.js."));
     EXPECT_TRUE(w->modifiedPrefs.isEmpty());
 
     EXPECT_EQ(events->quitSentTo, QStringList({QStringLiteral("org.mozilla.firefox")}));

@@ -1,10 +1,14 @@
-// Pending-change line to user.js: whatever the user types, the written line reads back (with a
-// parser that accepts only the escapes Firefox's preference reader knows) as exactly that name
-// and value, and the neighbouring line is written unchanged.
+// Typed value to user.js line: whatever the user types on a row of each kind, either the edit
+// refuses it or the written line reads back (with a parser that accepts only the escapes and
+// literals Firefox's preference reader knows) as that name and value in its preference's kind,
+// and the neighbouring line is written unchanged.
 #include <QStringList>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
+#include "catalogue/Catalogue.h"
+#include "catalogue/Editing.h"
 #include "profiles/Ascii.h"
 #include "profiles/PendingLine.h"
 #include "profiles/UserJsFormat.h"
@@ -58,6 +62,17 @@ std::optional<QString> readString(const QString& text, qsizetype& i) {
     return std::nullopt;
 }
 
+// An optional minus sign and ASCII digits, without a leading zero (but a lone 0).
+bool isPlainDecimal(const QString& text) {
+    const qsizetype start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (text.size() == start) return false;
+    if (text[start] == QLatin1Char('0')) return text.size() == 1;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) return false;
+    }
+    return true;
+}
+
 // One line of the form user_pref("name", value);
 std::optional<Assignment> parseLine(const QString& line) {
     const QString head = QStringLiteral("user_pref(");
@@ -88,14 +103,23 @@ std::optional<Assignment> parseLine(const QString& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    static const QStringList names = {QStringLiteral("browser.startup.homepage"), QStringLiteral("network.trr.mode"),
-                                      QStringLiteral("intl.accept_languages"), QStringLiteral("media.autoplay.default")};
+    // A catalogued preference of each kind.
+    static const QStringList names = {QStringLiteral("network.prefetch-next"), QStringLiteral("network.trr.mode"),
+                                      QStringLiteral("browser.contentblocking.category"),
+                                      QStringLiteral("dom.popup_allowed_events")};
     const QString name = names[data[0] % names.size()];
     const QString section = UserJs::SectionNames()[data[1] % UserJs::SectionNames().size()];
     const QString value = QString::fromUtf8(reinterpret_cast<const char*>(data + 2), static_cast<qsizetype>(size - 2));
 
-    const QString neighbour = PendingLine::Make(QStringLiteral("privacy.donottrack.header.enabled"), QStringLiteral("true"), section);
-    const QStringList pending = {neighbour, PendingLine::Make(name, value, section)};
+    // What the edit refuses never becomes a line; the refusal quotes the value.
+    if (const auto refusal = PendingStore::Refusal(QStringLiteral("Ligne"), {name}, value)) {
+        if (!refusal->startsWith(QStringLiteral("Valeur refusée pour « Ligne » : \""))) abort();
+        return 0;
+    }
+    const PrefKind kind = Catalogue::KindOf(name);
+    const QString neighbour = PendingLine::Make(QStringLiteral("privacy.donottrack.header.enabled"), QStringLiteral("true"),
+                                                PrefKind::Boolean, section);
+    const QStringList pending = {neighbour, PendingLine::Make(name, value, kind, section)};
     const UserJsWriter::Body body = UserJsWriter::Compose(pending, false);
     if (body.count != 2) abort();
 
@@ -108,11 +132,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::optional<Assignment> written = parseLine(lines[3]);
     if (!written || written->name != name) abort();
-    if (written->quoted) {
-        if (written->value != value) abort();
-    } else {
-        // Bare only for Booleans and integers, written as typed.
-        if (!PendingLine::IsBare(value) || written->value != value) abort();
+    switch (kind) {
+        case PrefKind::Text:
+            // Always a string literal, whatever the text looks like.
+            if (!written->quoted || written->value != value) abort();
+            break;
+        case PrefKind::Boolean:
+            // Only the two keywords Firefox knows, meaning what was typed.
+            if (written->quoted || (written->value != QLatin1String("true") && written->value != QLatin1String("false")) ||
+                written->value != value.toLower())
+                abort();
+            break;
+        case PrefKind::Integer: {
+            // Plain decimal within Firefox's signed 32-bit range, of the typed number.
+            if (written->quoted || !isPlainDecimal(written->value)) abort();
+            bool ok = false;
+            const qint64 number = written->value.toLongLong(&ok);
+            if (!ok || number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max()) abort();
+            if (number != value.toLongLong(&ok) || !ok) abort();
+            break;
+        }
     }
     return 0;
 }

@@ -68,7 +68,10 @@ TEST_F(ApplyTest, FailedPreparationStopsBeforeTheRestart) {
 }
 
 TEST_F(ApplyTest, WritesTheBlocksThenRestarts) {
-    fakes::Sandbox::writeFile(userJsPath, "old");  // an earlier user.js, cut back by the press
+    // An earlier user.js of the application's own, cut back by the press with no copy kept.
+    fakes::Sandbox::writeFile(userJsPath, (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Zen")) +
+                                           S("\nuser_pref(\"z.old\", 3);\n\n"))
+                                              .toUtf8());
     sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
     w.Btn_Apply_Pressed();
 
@@ -88,10 +91,38 @@ TEST_F(ApplyTest, WritesTheBlocksThenRestarts) {
     w.Btn_Apply_Pressed();
     EXPECT_EQ(sandbox.dialogs->boxes.last(), S("Aucune modification à enregistrer."));
     EXPECT_EQ(fakes::Sandbox::readFile(userJsPath), written);
+    EXPECT_FALSE(QFile::exists(userJsPath + S(".bak")));
+}
+
+TEST_F(ApplyTest, HandWrittenLinesAreKeptInACopyNamedInTheReport) {
+    const QByteArray byHand = (UserJs::Header() + S("\nuser_pref(\"my.own\", \"kept\"); // mine\n")).toUtf8();
+    fakes::Sandbox::writeFile(userJsPath, byHand);
+    sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
+    w.Btn_Apply_Pressed();
+
+    const QString backup = userJsPath + S(".bak");
+    EXPECT_EQ(fakes::Sandbox::readFile(backup), byHand);
+    EXPECT_EQ(fakes::Sandbox::readFile(userJsPath),
+              (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Security & Protection")) +
+               S("\nuser_pref(\"s.one\", false);\n\n") + UserJs::SectionHeading(S("Zen")) +
+               S("\nuser_pref(\"z.one\", \"l'été\");\n\n"))
+                  .toUtf8());
+    EXPECT_EQ(sandbox.dialogs->boxes.last(), S("2 nouveaux éléments ont été ajoutés dans user.js.\n"
+                                               "Votre ancien user.js a été sauvegardé dans ") + backup);
+    EXPECT_TRUE(sandbox.log->lines.contains(S("Copie de sauvegarde de user.js : ") + backup));
+
+    // The next press finds only the application's lines: no copy, and the first one stays.
+    forgetCalls();
+    w.modifiedPrefs = {S("user_pref('z.two', true); // Section: Zen")};
+    sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
+    w.Btn_Apply_Pressed();
+    EXPECT_EQ(sandbox.dialogs->boxes.last(), S("1 nouvel élément a été ajouté dans user.js."));
+    EXPECT_EQ(fakes::Sandbox::readFile(backup), byHand);
+    EXPECT_FALSE(QFile::exists(backup + S("-2")));
 }
 
 TEST_F(ApplyTest, DiagnosticLinesFollowTheMenuCheckMark) {
-    fakes::Sandbox::writeFile(userJsPath, "old");  // an earlier user.js, cut back by the press
+    fakes::Sandbox::writeFile(userJsPath, UserJs::Header().toUtf8());
     w.DebugItem()->setCheckable(true);
     w.DebugItem()->setChecked(true);
     w.modifiedPrefs = {S("user_pref('x', 1); // Section: nowhere")};

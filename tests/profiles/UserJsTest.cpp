@@ -1,6 +1,8 @@
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
+#include "profiles/UserJsBackup.h"
 #include "profiles/UserJsFormat.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
@@ -94,13 +96,73 @@ TEST_F(UserJsFile, WindowHeaderIsTheFixedHeader) { EXPECT_EQ(window.GetUserJSHea
 
 TEST_F(UserJsFile, CleanCutsBackToTheHeaderAndOneEmptyLine) {
     const QString userJs = useProfile() + QStringLiteral("/user.js");
-    fakes::Sandbox::writeFile(userJs, "// by hand\nuser_pref(\"a.b\", 1);\n/*** [SECTION Zen] ***/\nuser_pref(\"c\", 2);\n");
+    const QByteArray written = expectedHeader() + "\n\n/*** [SECTION Zen] ***/\nuser_pref(\"c\", 2);\n\n";
+    fakes::Sandbox::writeFile(userJs, written);
     EXPECT_TRUE(window.CleanUserJS());
     const QByteArray bytes = fakes::Sandbox::readFile(userJs);
     EXPECT_EQ(bytes, expectedHeader() + '\n');
     EXPECT_EQ(bytes.count('\n'), 17);
     EXPECT_EQ(sandbox.log->lines, QStringList{str("Nettoyage du fichier user.js terminé et en-tête réécrit.")});
     EXPECT_TRUE(sandbox.dialogs->boxes.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(userJs + str(".bak")));
+}
+
+TEST_F(UserJsFile, CleanKeepsHandWrittenLinesInACopyThatIsNeverOverwritten) {
+    const QString userJs = useProfile() + QStringLiteral("/user.js");
+    // Bytes that are not UTF-8 are kept as they are.
+    const QByteArray byHand = "// by hand\nuser_pref(\"a.b\", 1);\r\n/*** [SECTION Zen] ***/\nuser_pref(\"c\", \"\xFF\");\n";
+    fakes::Sandbox::writeFile(userJs, byHand);
+    platform::FolderItem backup;
+    EXPECT_TRUE(window.CleanUserJS(&backup));
+    EXPECT_EQ(backup.nativePath(), userJs + str(".bak"));
+    EXPECT_EQ(fakes::Sandbox::readFile(userJs + str(".bak")), byHand);
+    EXPECT_EQ(fakes::Sandbox::readFile(userJs), expectedHeader() + '\n');
+    EXPECT_EQ(sandbox.log->lines, QStringList({str("Copie de sauvegarde de user.js : ") + userJs + str(".bak"),
+                                               str("Nettoyage du fichier user.js terminé et en-tête réécrit.")}));
+
+    // The next copies take the next free names; a link to nothing keeps its name taken.
+    ASSERT_TRUE(QFile::link(sandbox.home() + str("/nowhere"), userJs + str(".bak-2")));
+    fakes::Sandbox::writeFile(userJs, "second\n");
+    EXPECT_TRUE(window.CleanUserJS(&backup));
+    EXPECT_EQ(backup.nativePath(), userJs + str(".bak-3"));
+    EXPECT_EQ(fakes::Sandbox::readFile(userJs + str(".bak-3")), QByteArray("second\n"));
+    EXPECT_EQ(fakes::Sandbox::readFile(userJs + str(".bak")), byHand);
+    EXPECT_FALSE(QFileInfo::exists(sandbox.home() + str("/nowhere")));
+
+    // InitUserJSFile empties the file as well, and keeps the user's lines first.
+    fakes::Sandbox::writeFile(userJs, "third\n");
+    EXPECT_TRUE(window.InitUserJSFile(false));
+    EXPECT_EQ(fakes::Sandbox::readFile(userJs + str(".bak-4")), QByteArray("third\n"));
+}
+
+TEST(UserJsBackup, OnlyTheApplicationsOwnLinesNeedNoCopy) {
+    const QString header = UserJs::Header();
+    const QString zen = UserJs::SectionHeading(str("Zen"));
+    const QString own[] = {
+        QString(),
+        header,
+        header + str("\n"),
+        header + str("\n\n") + zen + str("\nuser_pref(\"a.b\", false);\nuser_pref(\"c\", -7);\n\n") +
+            UserJs::SectionHeading(str("Network & Connectivity")) + str("\nuser_pref(\"d\", \"x \\\"y\\\" \\\\ é\");\n\n"),
+        header + str("\n") + UserJs::D1 + str("\n") + UserJs::D2 + str("\n") + UserJs::D3 + str("\n") + UserJs::D4 +
+            str("\n\n") + zen + str("\n") + UserJs::SectionMarker(str("Zen")) + str("\nuser_pref(\"a\", 1);\n\n") +
+            UserJs::E1 + str("\n") + UserJs::E2 + str("\n"),
+    };
+    for (const QString& content : own) EXPECT_TRUE(UserJs::HoldsOnlyOwnLines(content)) << content.toStdString();
+
+    const QString foreign[] = {
+        str("user_pref(\"a\", 1);\n"),                                          // no header
+        header.left(header.size() - 3) + str("\n"),                             // header edited
+        header + str("\nuser_pref(\"a\", 1);\n"),                               // outside any block
+        header + str("\n\n") + zen + str("\n// mine\n"),                         // a comment
+        header + str("\n\n") + zen + str("\nuser_pref(\"a\", 1); // mine\n"),   // after a line
+        header + str("\n\n") + zen + str("\nuser_pref(\"a\", 1);\r\n"),          // another line end
+        header + str("\n\n") + zen + str("\nuser_pref(\"a\", 1); user_pref(\"b\", 2);\n"),
+        header + str("\n\n") + zen + str("\npref(\"a\", 1);\n"),
+        header + str("\n\n") + zen + str("\nuser_pref(\"a\", \"x\"y\");\n"),    // unescaped quote
+        header + str("\n\n/*** [SECTION Elsewhere] ***/\nuser_pref(\"a\", 1);\n"),
+    };
+    for (const QString& content : foreign) EXPECT_FALSE(UserJs::HoldsOnlyOwnLines(content)) << content.toStdString();
 }
 
 TEST_F(UserJsFile, CleanRefusesWithAMessage) {

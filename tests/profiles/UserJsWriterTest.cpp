@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "profiles/JsString.h"
 #include "profiles/PendingLine.h"
@@ -50,17 +53,21 @@ TEST(PendingLineParse, SplitsTheStoresLines) {
 }
 
 TEST(PendingLineParse, ReadsBackWhatTheStoreBuilds) {
-    for (const char* value : {"true", "FALSE", "8192", "-1", "1.5", "strict", "", " lead", "l'été", "a\"b", "C:\\x",
-                              "x\"); // Section: Zen", "user_pref('other', 1);"}) {
-        for (const QString& section : {kNetwork, QString()}) {
-            const QString line = PendingLine::Make(S("some.pref"), S(value), section);
-            const auto parsed = PendingLine::Parse(line);
-            ASSERT_TRUE(parsed.has_value()) << line.toStdString();
-            EXPECT_EQ(parsed->name, S("some.pref")) << line.toStdString();
-            EXPECT_EQ(parsed->value, S(value)) << line.toStdString();
-            EXPECT_EQ(parsed->bare, PendingLine::IsBare(S(value))) << line.toStdString();
-            EXPECT_TRUE(parsed->hasMarker) << line.toStdString();
-            EXPECT_EQ(parsed->section, section) << line.toStdString();
+    for (const char* value : {"true", "FALSE", "8192", "-1", "007", "1.5", "strict", "", " lead", "l'été", "a\"b",
+                              "C:\\x", "x\"); // Section: Zen", "user_pref('other', 1);"}) {
+        for (const PrefKind kind : {PrefKind::Boolean, PrefKind::Integer, PrefKind::Text}) {
+            const std::optional<QString> bare = PrefKinds::BareForm(S(value), kind);
+            if (kind != PrefKind::Text && !bare) continue;  // refused at the edit
+            for (const QString& section : {kNetwork, QString()}) {
+                const QString line = PendingLine::Make(S("some.pref"), S(value), kind, section);
+                const auto parsed = PendingLine::Parse(line);
+                ASSERT_TRUE(parsed.has_value()) << line.toStdString();
+                EXPECT_EQ(parsed->name, S("some.pref")) << line.toStdString();
+                EXPECT_EQ(parsed->value, bare.value_or(S(value))) << line.toStdString();
+                EXPECT_EQ(parsed->bare, bare.has_value()) << line.toStdString();
+                EXPECT_TRUE(parsed->hasMarker) << line.toStdString();
+                EXPECT_EQ(parsed->section, section) << line.toStdString();
+            }
         }
     }
 }
@@ -74,6 +81,8 @@ TEST(PendingLineParse, RejectsOtherShapes) {
              "user_pref('a.b', true) // Section: Zen",     // no semicolon
              "user_pref('a.b', strict); // Section: Zen",  // a word without quotes
              "user_pref('a.b', 1.5); // Section: Zen",     // decimals are always quoted
+             "user_pref('a.b', 99999999999); // Section: Zen",  // past Firefox's 32-bit integers
+             "user_pref('a.b', fal\u017Fe); // Section: Zen",    // not a keyword
              "user_pref('a.b', \"open); // Section: Zen",
              "user_pref('a.b'); // Section: Zen",
          }) {
@@ -100,6 +109,9 @@ TEST(UserJsWriterConvert, WritesJavaScriptThatReadsBackAsTyped) {
         // Only the marker the store appended ends the value.
         {S("user_pref('a.b', \"x); // Section: Zen\"); // Section: Security & Protection"), kSecurity,
          S("user_pref(\"a.b\", \"x); // Section: Zen\");")},
+        // A bare value goes in the spelling Firefox reads.
+        {S("user_pref('a.b', TRUE); // Section: Zen"), kZen, S("user_pref(\"a.b\", true);")},
+        {S("user_pref('a.b', -007); // Section: Zen"), kZen, S("user_pref(\"a.b\", -7);")},
         // A store line without its marker belongs to the first section.
         {S("user_pref('a.b', 5);"), kSecurity, S("user_pref(\"a.b\", 5);")},
         // Lines of another shape: quotes swapped, nothing else touched.
@@ -181,12 +193,32 @@ TEST(UserJsWriterAppend, RefusesWithoutFolderOrFileAndReportsWriteErrors) {
     EXPECT_EQ(r.outcome, UserJsWriter::Outcome::Refused);
     EXPECT_FALSE(QFile::exists(folder + S("/user.js")));
 
-    // A folder where user.js should be: the file exists but cannot be written.
+    // A folder where user.js should be: no stream to append to, and no restart after it.
     QDir().mkpath(folder + S("/user.js"));
     r = UserJsWriter::AppendToUserJs(platform::FolderItem(folder), store, false);
-    EXPECT_EQ(r.outcome, UserJsWriter::Outcome::WriteError);
+    EXPECT_EQ(r.outcome, UserJsWriter::Outcome::Refused);
     EXPECT_EQ(sandbox.dialogs->boxes,
               QStringList({S("Erreur : Dossier de profil Firefox non défini."),
                            S("Erreur : Le fichier user.js est introuvable."),
-                           S("Erreur d'écriture dans user.js : ") + folder + S("/user.js est un dossier")}));
+                           S("Erreur : Impossible de créer ou ouvrir user.js")}));
+}
+
+TEST(UserJsWriterAppend, AFailedWriteIsReported) {
+    fakes::Sandbox sandbox;
+    const QString folder = sandbox.makeProfile(S("abc.default"));
+    fakes::Sandbox::writeFile(folder + S("/user.js"), "HEADER\n");
+    // Root ignores permission bits; a file size limit stops the write itself.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 7;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto r = UserJsWriter::AppendToUserJs(platform::FolderItem(folder), {S("user_pref('z.one', 1); // Section: Zen")}, false);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(r.outcome, UserJsWriter::Outcome::WriteError);
+    ASSERT_EQ(sandbox.dialogs->boxes.size(), 1);
+    EXPECT_TRUE(sandbox.dialogs->boxes[0].startsWith(S("Erreur d'écriture dans user.js : "))) << sandbox.dialogs->boxes[0].toStdString();
 }

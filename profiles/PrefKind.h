@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// What Firefox holds a preference as. A line of user.js that gives a value of another kind is
+// dropped by Firefox, so each typed value is fitted to its preference's kind or refused.
+enum class PrefKind { Boolean, Integer, Text };
+
+namespace PrefKinds {
+
+// The kind a default gives its preference: "true"/"false" a Boolean, an integer numeral an
+// integer, anything else (the empty text included) a text.
+PrefKind OfDefault(const QString& defaultValue);
+
+// The form a typed value takes bare in a preference line: "true"/"false" in lower case for a
+// Boolean typed in any ASCII letter case, plain decimal digits for an integer within Firefox's
+// signed 32-bit range (an optional minus sign and digits, nothing else). nullopt when the value
+// does not fit the kind, and always for a text, which is quoted.
+std::optional<QString> BareForm(const QString& typed, PrefKind kind);
+
+// The message that refuses a value the row's preference cannot take.
+QString RefusalMessage(const QString& rowLabel, const QString& typed, PrefKind kind);
+
+}  // namespace PrefKinds
