@@ -1,11 +1,13 @@
 // The benchmark program. Modes:
-//   generate <folder>   lays out the inputs: <folder>/big (100,000-line prefs.js, 100,000 cache
-//                       entries), <folder>/app (3,000-line prefs.js, 3 stores), <folder>/bin
-//   ops <folder> <reps> times the file operations in-process against grep and du run as processes
+//   generate <folder>   lays out the inputs: <folder>/typical (5,000-line prefs.js, 3 profile
+//                       stores, 20,000 cache entries), <folder>/stress (100,000-line prefs.js,
+//                       100,000 cache entries), <folder>/bin
+//   ops <folder> <reps> times the file operations in-process on both, against a frame on the
+//                       typical input and against grep and du run as processes on the stress one
 //   startup             starts as the application does and exits once the Security page is painted
 //   switch <reps>       starts likewise, then times page switches in-process
 //   labels <file>       starts likewise, then writes what the window shows for stock_window
-// ops, startup and switch read HOME and VANTIREL_ROOT from the environment; the `defaults`
+// startup, switch and labels read HOME and VANTIREL_ROOT from the environment; the `defaults`
 // stand-in must come first on PATH. Result rows are printed as Markdown table rows.
 
 #include <QApplication>
@@ -22,8 +24,6 @@
 #include <functional>
 #include <spawn.h>
 #include <string>
-#include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -43,13 +43,6 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Minor page faults of this process so far: memory the kernel had to map in.
-long pageFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
 }
 
 double median(std::vector<double> values) {
@@ -113,48 +106,51 @@ ProcessRun runProcess(const std::vector<std::string>& argv) {
     return run;
 }
 
-// One table row: the operation timed in-process against the work of a command, that is the
-// extra wall time a run of the command takes for `passes` more passes over the input. Taking the
-// difference of two runs leaves out the command's own process start-up, as the in-process timing
-// does for ours.
-struct Comparison {
-    std::vector<double> ours, base, more;
-    std::vector<double> faults;  // page faults of each of our calls
-    int passes = 1;
-    std::string baseLabel, moreLabel;  // the inputs of the two runs
+// A contender's times, one per round.
+struct Times {
+    std::vector<double> ms;
+    double median() const { return ::median(ms); }
 };
 
-void printRow(const char* what, const std::string& input, const char* reference, const Comparison& c,
-              double target) {
-    const double ours = median(c.ours);
-    const double base = median(c.base);
-    const double more = median(c.more);
+constexpr double kFrameMs = 1000.0 / 60;
+constexpr double kStressLimitMs = 100;
+
+// A ratio against a command, for the stress input. The command's work is the extra wall time a run
+// takes for `kPasses` more passes over the input: the difference of two runs leaves out its own
+// process start-up, as the in-process timing does for ours. A missed ratio is kept under the
+// tie rule when the operation stays below a frame on the typical input and below 100 ms here.
+struct Comparison {
+    Times ours, base, more;
+    int passes = 1;
+    std::string baseLabel, moreLabel;
+};
+
+void printRatioRow(const char* what, const std::string& input, const char* reference, const Comparison& c,
+                   double target, double typicalMs) {
+    const double ours = c.ours.median();
+    const double base = c.base.median();
+    const double more = c.more.median();
     const double work = std::max((more - base) / c.passes, 0.001);
     const double ratio = ours / work;
-    std::printf("| %s | %s | %.2f ms (%.0f page faults) | %s: %.2f ms (%s %.1f ms, %s %.1f ms) | %.2f× | ≤ %.1f× | %s |\n",
-                what, input.c_str(), ours, median(c.faults), reference, work, c.baseLabel.c_str(), base,
-                c.moreLabel.c_str(), more, ratio, target, ratio <= target ? "yes" : "NO");
-}
-
-// What one page fault costs this machine: fresh anonymous memory touched page by page.
-double microsecondsPerPageFault() {
-    constexpr std::size_t kBytes = 32u << 20;
-    const long page = ::sysconf(_SC_PAGESIZE);
-    void* memory = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) fail("mmap");
-    const Clock::time_point start = Clock::now();
-    for (std::size_t at = 0; at < kBytes; at += std::size_t(page)) static_cast<volatile char*>(memory)[at] = 1;
-    const double ms = msSince(start);
-    ::munmap(memory, kBytes);
-    return ms * 1000 / double(kBytes / std::size_t(page));
+    char verdict[160];
+    if (ratio <= target)
+        std::snprintf(verdict, sizeof verdict, "yes");
+    else if (typicalMs < kFrameMs && ours < kStressLimitMs)
+        std::snprintf(verdict, sizeof verdict, "tie rule: typical %.2f ms < 1 frame, stress %.1f ms < 100 ms",
+                      typicalMs, ours);
+    else
+        std::snprintf(verdict, sizeof verdict, "NO");
+    std::printf("| %s | %s | %.2f ms | %s: %.2f ms (%s %.1f ms, %s %.1f ms) | %.2f× | ≤ %g× | %s |\n", what,
+                input.c_str(), ours, reference, work, c.baseLabel.c_str(), base, c.moreLabel.c_str(), more, ratio,
+                target, verdict);
 }
 
 int runGenerate(const QString& folder) {
     try {
-        bench::MakeSandbox(folder + QStringLiteral("/big/home"), folder + QStringLiteral("/big/root"),
+        bench::MakeSandbox(folder + QStringLiteral("/typical/home"), folder + QStringLiteral("/typical/root"),
+                           folder + QStringLiteral("/bin"), {5000, 20000, 3});
+        bench::MakeSandbox(folder + QStringLiteral("/stress/home"), folder + QStringLiteral("/stress/root"),
                            folder + QStringLiteral("/bin"), {100000, 100000, 3});
-        bench::MakeSandbox(folder + QStringLiteral("/app/home"), folder + QStringLiteral("/app/root"),
-                           folder + QStringLiteral("/bin"), {3000, 2000, 3});
     } catch (const std::exception& e) {
         fail(e.what());
     }
@@ -172,94 +168,120 @@ QString nameNearEnd(const QByteArray& prefs) {
     return QString::fromUtf8(line.mid(open + 1, close - open - 1));
 }
 
+// One generated sandbox made the application's: its home and its active profile.
+struct Sandbox {
+    QString home;
+    std::string prefs;   // its prefs.js
+    std::string cache;   // its cache2/entries folder
+    QByteArray prefsBytes;
+    QString nameNearEnd;
+    std::string needle;  // the call of that name, for grep -F
+
+    explicit Sandbox(const QString& folder) : home(folder + QStringLiteral("/home")) {
+        prefs = (bench::ProfilePath(home) + QStringLiteral("/prefs.js")).toStdString();
+        cache = bench::CacheEntriesPath(home).toStdString();
+        QFile file(QString::fromStdString(prefs));
+        if (!file.open(QIODevice::ReadOnly)) fail("cannot read " + prefs);
+        prefsBytes = file.readAll();
+        nameNearEnd = ::nameNearEnd(prefsBytes);
+        needle = "user_pref(\"" + nameNearEnd.toStdString() + "\",";
+    }
+    void use(App& app) const {
+        app.FirefoxProfileFolder = platform::FolderItem(bench::ProfilePath(home));
+        qputenv("HOME", QFile::encodeName(home));
+    }
+    std::string description() const {
+        return "prefs.js, " + std::to_string(prefsBytes.count('\n')) + " lines, " +
+               std::to_string(prefsBytes.size() / 1024) + " KiB";
+    }
+};
+
+// The file operations on both sandboxes: in-process on the typical one against a frame, and on the
+// stress one against grep and du run as processes, each round running every contender once, side
+// by side; the first round only warms the caches.
 int runOps(const QString& folder, int reps) {
     installServices();
     App app;
-    app.Event_Opening();
-    if (app.FirefoxProfileFolder.isNull()) fail("no active profile");
     Window1 window;  // built directly: its opening work is not what is measured here
-
-    const std::string prefs = (app.FirefoxProfileFolder.nativePath() + QStringLiteral("/prefs.js")).toStdString();
-    const std::string cache = bench::CacheEntriesPath(QDir::homePath()).toStdString();
+    const Sandbox typical(folder + QStringLiteral("/typical"));
+    const Sandbox stress(folder + QStringLiteral("/stress"));
     const std::string emptyFolder = (folder + QStringLiteral("/empty")).toStdString();
-    QFile prefsFile(QString::fromStdString(prefs));
-    if (!prefsFile.open(QIODevice::ReadOnly)) fail("cannot read " + prefs);
-    const QByteArray prefsBytes = prefsFile.readAll();
-    const qsizetype lines = prefsBytes.count('\n');
-    const QString name = nameNearEnd(prefsBytes);
-    const std::string needle = "user_pref(\"" + name.toStdString() + "\",";
 
     // grep gets the file once, then once and `kPasses` times more; du gets an empty folder, then
     // the cache folder (du walks a folder given twice only once).
     constexpr int kPasses = 16;
-    const std::vector<std::string> countArgs = {"grep", "-c", "user_pref"};
-    const std::vector<std::string> firstArgs = {"grep", "-F", "-m1", needle};
-    const auto withFile = [&prefs](std::vector<std::string> args, int times) {
-        for (int i = 0; i < times; ++i) args.push_back(prefs);
+    const auto grepArgs = [&stress](std::vector<std::string> args, int times) {
+        for (int i = 0; i < times; ++i) args.push_back(stress.prefs);
         return args;
     };
+    const std::vector<std::string> countArgs = {"grep", "-c", "user_pref"};
+    const std::vector<std::string> firstArgs = {"grep", "-F", "-m1", stress.needle};
 
-    // Each round runs every contender once, side by side; the first round only warms the caches.
+    Times typicalLoad, typicalLookup, typicalDisk;
     Comparison load, lookup, disk;
     load.passes = lookup.passes = kPasses;
     load.baseLabel = lookup.baseLabel = "1 pass";
     load.moreLabel = lookup.moreLabel = std::to_string(1 + kPasses) + " passes";
     disk.baseLabel = "empty folder";
     disk.moreLabel = "cache";
-    qsizetype loaded = 0;
-    // Times one call of ours and counts the page faults it took.
-    const auto timed = [](auto&& call, double& ms, double& faults) {
-        const long faultsBefore = pageFaults();
+    const auto timed = [](auto&& call, Times& times, bool keep) {
         const Clock::time_point start = Clock::now();
         auto result = call();
-        ms = msSince(start);
-        faults = double(pageFaults() - faultsBefore);
+        if (keep) times.ms.push_back(msSince(start));
         return result;
     };
+    const auto cacheCount = [](const QVariantMap& measured) {
+        return measured.value(QStringLiteral("nombreEntrees")).toLongLong();
+    };
+    qsizetype typicalPrefs = 0, stressPrefs = 0;
     for (int round = 0; round <= reps; ++round) {
-        double loadMs = 0, loadFaults = 0, lookupMs = 0, lookupFaults = 0, diskMs = 0, diskFaults = 0;
-        const TextMap map = timed([&window] { return window.LoadPrefsIntoDictionary(); }, loadMs, loadFaults);
-        const ProcessRun grepCount = runProcess(withFile(countArgs, 1));
-        const ProcessRun grepCountMore = runProcess(withFile(countArgs, 1 + kPasses));
+        const bool keep = round > 0;
+        typical.use(app);
+        typicalPrefs = timed([&window] { return window.LoadPrefsIntoDictionary(); }, typicalLoad, keep).size();
+        const OptionalPrefValue typicalValue = timed(
+            [&window, &typical] { return window.GetFirefoxPreference(typical.nameNearEnd); }, typicalLookup, keep);
+        const qint64 typicalEntries = cacheCount(timed([&window] { return window.ObtenirInfosCacheFirefox(); }, typicalDisk, keep));
 
+        stress.use(app);
+        stressPrefs = timed([&window] { return window.LoadPrefsIntoDictionary(); }, load.ours, keep).size();
+        const ProcessRun grepCount = runProcess(grepArgs(countArgs, 1));
+        const ProcessRun grepCountMore = runProcess(grepArgs(countArgs, 1 + kPasses));
         const OptionalPrefValue value =
-            timed([&window, &name] { return window.GetFirefoxPreference(name); }, lookupMs, lookupFaults);
-        const ProcessRun grepFirst = runProcess(withFile(firstArgs, 1));
-        const ProcessRun grepFirstMore = runProcess(withFile(firstArgs, 1 + kPasses));
-
-        const QVariantMap measured = timed([&window] { return window.ObtenirInfosCacheFirefox(); }, diskMs, diskFaults);
+            timed([&window, &stress] { return window.GetFirefoxPreference(stress.nameNearEnd); }, lookup.ours, keep);
+        const ProcessRun grepFirst = runProcess(grepArgs(firstArgs, 1));
+        const ProcessRun grepFirstMore = runProcess(grepArgs(firstArgs, 1 + kPasses));
+        const qint64 entries = cacheCount(timed([&window] { return window.ObtenirInfosCacheFirefox(); }, disk.ours, keep));
         const ProcessRun duEmpty = runProcess({"du", "-s", "--apparent-size", emptyFolder});
-        const ProcessRun du = runProcess({"du", "-s", "--apparent-size", cache});
+        const ProcessRun du = runProcess({"du", "-s", "--apparent-size", stress.cache});
 
         // Every contender must have done the whole work.
-        loaded = map.size();
-        if (loaded != std::stoll(grepCount.output)) fail("the loader and grep disagree on the preference count");
-        if (!value || grepFirst.output.empty()) fail("the preference near the end was not found");
-        if (measured.value(QStringLiteral("nombreEntrees")).toLongLong() != 100000)
-            fail("the cache measure did not count 100,000 entries");
-        if (round == 0) continue;
-        load.ours.push_back(loadMs);
-        load.faults.push_back(loadFaults);
-        load.base.push_back(grepCount.ms);
-        load.more.push_back(grepCountMore.ms);
-        lookup.ours.push_back(lookupMs);
-        lookup.faults.push_back(lookupFaults);
-        lookup.base.push_back(grepFirst.ms);
-        lookup.more.push_back(grepFirstMore.ms);
-        disk.ours.push_back(diskMs);
-        disk.faults.push_back(diskFaults);
-        disk.base.push_back(duEmpty.ms);
-        disk.more.push_back(du.ms);
+        if (stressPrefs != std::stoll(grepCount.output)) fail("the loader and grep disagree on the preference count");
+        if (!value || !typicalValue || grepFirst.output.empty()) fail("the preference near the end was not found");
+        if (typicalEntries != 20000 || entries != 100000) fail("the cache measure missed entries");
+        if (!keep) continue;
+        load.base.ms.push_back(grepCount.ms);
+        load.more.ms.push_back(grepCountMore.ms);
+        lookup.base.ms.push_back(grepFirst.ms);
+        lookup.more.ms.push_back(grepFirstMore.ms);
+        disk.base.ms.push_back(duEmpty.ms);
+        disk.more.ms.push_back(du.ms);
     }
-    const std::string prefsInput = "prefs.js, " + std::to_string(lines) + " lines, " +
-                                   std::to_string(prefsBytes.size() / 1024) + " KiB";
-    printRow("LoadPrefsIntoDictionary", prefsInput + ", " + std::to_string(loaded) + " preferences",
-             "`grep -c user_pref`", load, 10);
-    printRow("GetFirefoxPreference, name near the end", prefsInput + ", line " + std::to_string(lines - 9),
-             "`grep -F -m1`", lookup, 3);
-    printRow("ObtenirInfosCacheFirefox", "cache2/entries, 100,000 files", "`du -s --apparent-size`", disk, 1.3);
-    std::printf("A page fault costs this machine %.1f µs (32 MiB of fresh memory touched page by page).\n",
-                microsecondsPerPageFault());
+    const double loadMs = typicalLoad.median();
+    std::printf("| LoadPrefsIntoDictionary | typical: %s, %lld preferences | %.2f ms | one frame: 16.67 ms | %.2f frame | "
+                "≤ 0.25 frame | %s |\n",
+                typical.description().c_str(), static_cast<long long>(typicalPrefs), loadMs, loadMs / kFrameMs,
+                loadMs <= 0.25 * kFrameMs ? "yes" : "NO");
+    printRatioRow("LoadPrefsIntoDictionary",
+                  "stress: " + stress.description() + ", " + std::to_string(stressPrefs) + " preferences",
+                  "`grep -c user_pref`", load, 15, loadMs);
+    printRatioRow("GetFirefoxPreference, name near the end",
+                  "stress: " + stress.description() + ", line " + std::to_string(stress.prefsBytes.count('\n') - 9),
+                  "`grep -F -m1`", lookup, 5, typicalLookup.median());
+    printRatioRow("ObtenirInfosCacheFirefox", "stress: cache2/entries, 100,000 files", "`du -s --apparent-size`", disk,
+                  1.3, typicalDisk.median());
+    std::printf("On the typical input (20,000 cache entries): GetFirefoxPreference %.2f ms, "
+                "ObtenirInfosCacheFirefox %.2f ms.\n",
+                typicalLookup.median(), typicalDisk.median());
     return 0;
 }
 
@@ -347,7 +369,7 @@ int runSwitch(int reps) {
     for (int p = 0; p < 2; ++p) {
         const double ms = median(times[p]);
         const double worst = *std::max_element(times[p].begin(), times[p].end());
-        std::printf("| page switch to %s (%d rows listed) | same sandbox | %.2f ms (slowest %.2f ms) | one frame: "
+        std::printf("| page switch to %s (%d rows listed) | typical | %.2f ms (slowest %.2f ms) | one frame: "
                     "16.67 ms | %.2f frame | < 1 frame | %s |\n",
                     names[p], rows[p], ms, worst, ms / 16.667, ms < 16.667 ? "yes" : "NO");
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Benchmarks: builds the Release programs into build-bench, generates the inputs in a temporary
-# folder and prints one Markdown table of ratios, each measured side by side in this run.
+# Benchmarks: builds the Release programs into build-bench, generates the typical and the stress
+# inputs in a temporary folder and prints one Markdown table, each ratio measured side by side in
+# this run. bench/README.md says how each figure is taken.
 # Usage: bash bench/run.sh [repetitions]   (default 15; every figure is a median)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +26,7 @@ mkdir -m 700 "$WORK/runtime"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/runtime"
 # The `defaults` stand-in answers the version and setting reads of the start-up.
 export PATH="$WORK/bin:$PATH"
-APP_ENV=(env HOME="$WORK/app/home" VANTIREL_ROOT="$WORK/app/root")
+APP_ENV=(env HOME="$WORK/typical/home" VANTIREL_ROOT="$WORK/typical/root")
 # What the opened window shows, for the same window built from stock widgets.
 "${APP_ENV[@]}" "$BENCH" labels "$WORK/labels.txt"
 
@@ -45,10 +46,10 @@ peak_kib() {
     awk -F': ' '/Maximum resident set size/ { print $2 }' "$WORK/time.txt"
 }
 
-echo "File operations against grep and du..." >&2
-OPS=$(env HOME="$WORK/big/home" VANTIREL_ROOT="$WORK/big/root" "$BENCH" ops "$WORK" "$REPS")
+echo "File operations against a frame, grep and du..." >&2
+OPS=$("$BENCH" ops "$WORK" "$REPS")
 
-echo "Start-up and memory against a minimal Qt program..." >&2
+echo "Start-up and memory against the stock-widget window..." >&2
 : >"$WORK/app.ms"; : >"$WORK/min.ms"; : >"$WORK/stock.ms"
 : >"$WORK/app.kib"; : >"$WORK/min.kib"; : >"$WORK/stock.kib"
 # Round 0 only warms the caches; the programs alternate within each round.
@@ -75,9 +76,8 @@ row() {  # what input ours reference ratio target met
 }
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "yes" : "NO" }'; }
 
-STARTUP_RATIO=$(awk -v a="$APP_MS" -v m="$MIN_MS" 'BEGIN { printf "%.2f", a / m }')
-MEMORY_RATIO=$(awk -v a="$APP_KIB" -v m="$MIN_KIB" 'BEGIN { printf "%.2f", a / m }')
-SANDBOX="3,000-line prefs.js, 3 profile stores, 2,000 cache entries"
+STARTUP_RATIO=$(awk -v a="$APP_MS" -v s="$STOCK_MS" 'BEGIN { printf "%.2f", a / s }')
+MEMORY_RATIO=$(awk -v a="$APP_KIB" -v s="$STOCK_KIB" 'BEGIN { printf "%.2f", a / s }')
 
 echo
 echo "Medians of $REPS repetitions, $(nproc) cores, $(date -u +%Y-%m-%d)."
@@ -85,16 +85,17 @@ echo
 row "what" "input" "Vantirel" "compared with" "ratio" "target" "met"
 row "---" "---" "---" "---" "---" "---" "---"
 grep '^|' <<<"$OPS"
-row "start-up to the Security page listed" "$SANDBOX" "$(printf '%.1f ms' "$APP_MS")" \
-    "$(printf 'minimal Qt window: %.1f ms' "$MIN_MS")" "${STARTUP_RATIO}×" "≤ 1.5×" "$(verdict "$STARTUP_RATIO" 1.5)"
+row "start-up to the Security page listed" "typical" "$(printf '%.1f ms' "$APP_MS")" \
+    "$(printf '`bench/stock_window`: %.1f ms' "$STOCK_MS")" "${STARTUP_RATIO}×" "≤ 1.25×" "$(verdict "$STARTUP_RATIO" 1.25)"
+row "peak memory (maximum RSS)" "typical" "$(awk -v k="$APP_KIB" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
+    "$(awk -v k="$STOCK_KIB" 'BEGIN { printf "`bench/stock_window`: %.1f MiB", k / 1024 }')" "${MEMORY_RATIO}×" "≤ 1.2×" \
+    "$(verdict "$MEMORY_RATIO" 1.2)"
 echo "$SWITCH"
-row "peak memory (maximum RSS)" "$SANDBOX" "$(awk -v k="$APP_KIB" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
-    "$(awk -v k="$MIN_KIB" 'BEGIN { printf "minimal Qt window: %.1f MiB", k / 1024 }')" "${MEMORY_RATIO}×" "≤ 1.3×" \
-    "$(verdict "$MEMORY_RATIO" 1.3)"
 echo
+echo "Typical: 5,000-line prefs.js, 3 profile stores, 20,000 cache entries. Stress: 100,000-line prefs.js, 100,000 cache entries."
 grep -v '^|' <<<"$OPS"
 echo
-echo "The same window from stock Qt widgets (same texts, icons and page; none of the application's work):"
+echo "The floor: the empty window, and the same window from stock Qt widgets (same texts, icons and page; none of the application's work):"
 echo
 floor() {  # program ms kib
     printf '| %s | %.1f ms | %.2f× | %.1f MiB | %.2f× |\n' "$1" "$2" "$(awk -v a="$2" -v m="$MIN_MS" 'BEGIN { print a / m }')" \
@@ -105,6 +106,3 @@ echo "| --- | --- | --- | --- | --- |"
 floor "minimal Qt window (empty)" "$MIN_MS" "$MIN_KIB"
 floor "stock widgets showing the Security page" "$STOCK_MS" "$STOCK_KIB"
 floor "Vantirel" "$APP_MS" "$APP_KIB"
-echo
-awk -v a="$APP_MS" -v s="$STOCK_MS" -v ak="$APP_KIB" -v sk="$STOCK_KIB" \
-    'BEGIN { printf "Vantirel against the stock-widget window: start-up %.2f×, peak memory %.2f×.\n", a / s, ak / sk }'

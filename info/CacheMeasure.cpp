@@ -1,12 +1,7 @@
 #include <QFile>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
-#include "info/FileStatus.h"
 #include "info/Gatherers.h"
 
 namespace info {
@@ -29,48 +24,40 @@ struct Listing {
     QString error;
 };
 
-// One pass over the direct entries: each one is only looked up, never opened.
-Listing listEntries(const QString& folder) {
+QString errorText(const std::error_code& error) { return QString::fromLocal8Bit(error.message()); }
+
+// Gone since the listing, a link to nothing or a link cycle: not an entry to count.
+bool vanished(const std::error_code& error) {
+    return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory ||
+           error == std::errc::too_many_symbolic_link_levels;
+}
+
+// One pass over the direct entries, links followed: each one is only looked up, never opened.
+Listing listEntries(const std::filesystem::path& folder) {
     Listing out;
-    const auto cannotList = [&folder](int error) {
-        return QStringLiteral("Impossible de lire le dossier du cache ") + folder + QStringLiteral(" : ") +
-               SystemErrorText(error);
+    const auto cannotList = [&folder](const std::error_code& error) {
+        return QStringLiteral("Impossible de lire le dossier du cache ") + QFile::decodeName(folder.c_str()) +
+               QStringLiteral(" : ") + errorText(error);
     };
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        out.error = cannotList(errno);
-        return out;
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        out.error = cannotList(errno);
-        ::close(fd);
-        return out;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            if (errno != 0) out.error = cannotList(errno);
-            break;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        std::error_code entryError;
+        const bool isFolder = entry->is_directory(entryError);
+        std::uintmax_t length = 0;
+        if (!entryError && !isFolder && entry->is_regular_file(entryError)) length = entry->file_size(entryError);
+        if (entryError) {
+            if (vanished(entryError)) continue;
+            out.error = QStringLiteral("Impossible de mesurer l'entrée du cache ") +
+                        QFile::decodeName(entry->path().filename().c_str()) + QStringLiteral(" : ") +
+                        errorText(entryError);
+            return out;
         }
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        if (entry->d_type == DT_DIR) continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(dir), name, &st, 0) != 0) {
-            const int error = errno;
-            // Gone since the listing, a link to nothing or a link cycle: not an entry to count.
-            if (error == ENOENT || error == ENOTDIR || error == ELOOP) continue;
-            out.error = QStringLiteral("Impossible de mesurer l'entrée du cache ") + QFile::decodeName(name) +
-                        QStringLiteral(" : ") + SystemErrorText(error);
-            break;
-        }
-        if (S_ISDIR(st.st_mode)) continue;
-        out.bytes += static_cast<qint64>(st.st_size);
+        if (isFolder) continue;
+        out.bytes += static_cast<qint64>(length);
         ++out.files;
     }
-    ::closedir(dir);
+    if (error) out.error = cannotList(error);
     return out;
 }
 }  // namespace
@@ -85,24 +72,22 @@ QVariantMap MeasureDiskCache(const platform::FolderItem& profileFolder, const QS
                            QStringLiteral("/cache2/entries");
 
     QVariantMap result;
-    const FileStatus status = StatFollowingLinks(target);
-    switch (status.kind) {
-    case FileStatus::Kind::Missing:
+    const std::filesystem::path path(QFile::encodeName(target).toStdString());
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
         result.insert(kInfo, QStringLiteral("Le cache n’a pas encore été initialisé."));
         result.insert(kTaille, 0.0);
         result.insert(kNombre, qint64(0));
         return result;
-    case FileStatus::Kind::Failed:
-        return failure(QStringLiteral("Impossible d'accéder au dossier du cache ") + target + QStringLiteral(" : ") +
-                       status.error);
-    case FileStatus::Kind::File:
-    case FileStatus::Kind::Special:
-        return failure(QStringLiteral("Le chemin du cache n'est pas un dossier valide"));
-    case FileStatus::Kind::Folder:
-        break;
     }
+    if (error)
+        return failure(QStringLiteral("Impossible d'accéder au dossier du cache ") + target + QStringLiteral(" : ") +
+                       errorText(error));
+    if (status.type() != std::filesystem::file_type::directory)
+        return failure(QStringLiteral("Le chemin du cache n'est pas un dossier valide"));
 
-    const Listing listing = listEntries(target);
+    const Listing listing = listEntries(path);
     if (!listing.error.isEmpty()) return failure(listing.error);
     result.insert(kTaille, static_cast<double>(listing.bytes) / 1024.0);
     result.insert(kNombre, listing.files);

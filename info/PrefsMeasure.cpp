@@ -1,3 +1,5 @@
+#include <QIODevice>
+
 #include "info/FileStatus.h"
 #include "info/Gatherers.h"
 
@@ -60,7 +62,13 @@ QVariantMap MeasurePrefsFile(const platform::FolderItem& profileFolder) {
     }
     PrefLineCounter counter;
     try {
-        file.readBlocks([&counter](QByteArrayView block) { counter.feed(block.data(), std::size_t(block.size())); });
+        file.read([&counter](QIODevice& device) {
+            char block[64 * 1024];
+            for (qint64 got; (got = device.read(block, sizeof block)) != 0;) {
+                if (got < 0) throw platform::FileError(device.errorString());
+                counter.feed(block, std::size_t(got));
+            }
+        });
     } catch (const platform::FileError& e) {
         result.insert(kError, kErrorPrefix + e.message());
         return result;

@@ -99,16 +99,10 @@ QByteArray FolderItem::readBytes() const {
     return data;
 }
 
-void FolderItem::readBlocks(const std::function<void(QByteArrayView)>& consume, qsizetype blockSize) const {
+void FolderItem::read(const std::function<void(QIODevice&)>& use) const {
     QFile file(path_);
     openForReading(file, path_);
-    QByteArray block(qMax<qsizetype>(blockSize, 1), Qt::Uninitialized);
-    for (;;) {
-        const qint64 read = file.read(block.data(), block.size());
-        if (read < 0 || file.error() != QFileDevice::NoError) throw FileError(file.errorString());
-        if (read == 0) return;
-        consume(QByteArrayView(block.constData(), read));
-    }
+    use(file);
 }
 
 QString FolderItem::readText() const { return QString::fromUtf8(readBytes()); }

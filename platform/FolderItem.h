@@ -1,9 +1,10 @@
 #pragma once
-#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <stdexcept>
+
+class QIODevice;
 
 namespace platform {
 
@@ -44,9 +45,9 @@ public:
     // Whole-file text I/O as UTF-8; each throws FileError.
     QByteArray readBytes() const;
     QString readText() const;
-    // The file's bytes in blocks of at most `blockSize`, each handed to `consume` as it is read, so
-    // that a large file never sits in memory whole; throws FileError as readBytes does.
-    void readBlocks(const std::function<void(QByteArrayView)>& consume, qsizetype blockSize = 32 * 1024) const;
+    // The file opened for reading, handed to `use` to read as it goes; throws FileError when it
+    // cannot be opened, as readBytes does.
+    void read(const std::function<void(QIODevice&)>& use) const;
     void writeText(const QString& text) const;   // creates or truncates
     // Creates a new file; fails when anything is at the path already, even a link to nothing,
     // so that the file is never made wherever such a link points.

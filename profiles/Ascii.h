@@ -1,13 +1,8 @@
 #pragma once
-// ASCII helpers on characters and bytes, shared by the prefs.js reader, the text map and the
+// ASCII checks on characters, shared by the prefs.js parser, the JavaScript string decoder and the
 // typed-value checks.
-#include <QtGlobal>
-#include <cstring>
 
 namespace Ascii {
-
-// The high bit of each of eight bytes: set in a word only where a byte is not ASCII.
-inline constexpr quint64 kHighBits = 0x8080808080808080ULL;
 
 // A-Z lowered, anything else as it is.
 template <typename Char>
@@ -54,20 +49,6 @@ constexpr bool isPlainInteger(const Char* at, const Char* end) {
         if (*at < Char('0') || *at > Char('9')) return false;
     }
     return true;
-}
-
-// The first n (at most eight) bytes at `at` as one word, the rest zero.
-inline quint64 load(const char* at, qsizetype n = 8) {
-    quint64 word = 0;
-    std::memcpy(&word, at, size_t(n));
-    return word;
-}
-
-// A-Z lowered in eight ASCII bytes at once.
-constexpr quint64 lower8(quint64 word) {
-    const quint64 aboveZ = word + 0x2525252525252525ULL;  // high bit set from 'Z' + 1 on
-    const quint64 fromA = word + 0x3F3F3F3F3F3F3F3FULL;   // high bit set from 'A' on
-    return word | ((fromA & ~aboveZ & kHighBits) >> 2);
 }
 
 }  // namespace Ascii

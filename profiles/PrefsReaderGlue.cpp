@@ -23,19 +23,10 @@ TextMap Window1::LoadPrefsIntoDictionary() {
         return prefs;
     }
     try {
-        // Lines of prefs.js take some 70 bytes, of which the name and value text some 50: with
-        // room for a key per 64 bytes and for as much text as the file has, the map starts at the
-        // size it ends with for a usual file instead of growing to it step by step. (Room it
-        // does not use costs no memory; past 64 MiB, an unusual file, it grows as it goes.)
-        const qint64 length = qMin<qint64>(file.length(), qint64(64) << 20);
-        prefs.reserve(qsizetype(length / 64), qsizetype(length));
-        PrefsJs::Reader reader(prefs);
-        file.readBlocks([&reader](QByteArrayView block) { reader.feed(block); });
-        reader.finish();
+        file.read([&prefs](QIODevice& device) { PrefsJs::ReadInto(prefs, device); });
     } catch (const platform::FileError& e) {
+        // The preferences of the lines read before the error are kept.
         platform::log().write(kReadError + e.message());
-        // A file that cannot be read to its end gives no preferences, not some of them.
-        prefs.clear();
     }
     return prefs;
 }
@@ -53,10 +44,6 @@ OptionalPrefValue Window1::GetFirefoxPreference(const QString& name) {
         return std::nullopt;
     }
     try {
-        // Read block by block; only a content that needs it is read again whole.
-        PrefsJs::PreferenceSearch search(name);
-        if (!search.needsWholeContent()) file.readBlocks([&search](QByteArrayView block) { search.feed(block); });
-        if (!search.needsWholeContent()) return search.finish();
         return PrefsJs::FindPreference(file.readText(), name);
     } catch (const platform::FileError& e) {
         // Answered like a preference that is not there; the log keeps the cause.

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QThreadPool>
 #include <QTimer>
 
 #include "platform/Paths.h"
@@ -32,9 +31,6 @@ App::App()
     LoadQtFrenchTranslation();
     QCoreApplication::setApplicationName(QStringLiteral("Vantirel"));
     QCoreApplication::setApplicationVersion(ShortVersion);
-    // Qt splits its longer fills (a header line, a scroll bar groove) over the shared pool, which
-    // starts a thread per core for them; the window's fills are small enough for one.
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
     menuBar_ = MainMenuBar::Instance();
     registered() = this;
     BindMenuHandlers();

@@ -1,7 +1,5 @@
 #include "platform/gui/HostGuiServices.h"
 
-#include "platform/Modules.h"
-
 #ifdef Q_OS_MACOS
 #include "platform/mac/MacServices.h"
 #endif
@@ -10,14 +8,18 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QGuiApplication>
-#include <QLibrary>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QOperatingSystemVersion>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -122,23 +124,46 @@ void HostDesktop::centerWindow(QWidget* window) {
 
 QString HostDesktop::mainBundleIdentifier() { return {}; }
 
-HostHttpClient::HostHttpClient() = default;
-
-HostHttpClient::HostHttpClient(QStringList moduleFolders) : moduleFolders_(std::move(moduleFolders)) {}
+namespace {
+// The numbers Apple's URL loading gives these failures.
+int appleCodeFor(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::HostNotFoundError: return -1003;
+    case QNetworkReply::ConnectionRefusedError: return -1004;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: return -1001;
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError: return -1009;
+    case QNetworkReply::RemoteHostClosedError: return -1005;
+    case QNetworkReply::SslHandshakeFailedError: return -1200;
+    default: return -1;
+    }
+}
+}  // namespace
 
 QString HostHttpClient::get(const QString& url, int timeoutSeconds) {
-    if (!get_) {
-        QLibrary module;  // stays loaded: the update check may run again
-        get_ = reinterpret_cast<HttpGetFunction>(
-            loadModule(moduleFolders_.value_or(moduleFolders()), HttpModuleName, HttpGetSymbol, module));
-        if (!get_)
-            throw NetworkError(-1, QStringLiteral("Le module réseau de Vantirel (") + QLatin1String(HttpModuleName) +
-                                       QStringLiteral(") est introuvable."));
-    }
-    HttpReply reply;
-    get_(url, timeoutSeconds, reply);
-    if (reply.failed) throw NetworkError(reply.errorCode, reply.errorText);
-    return reply.body;
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = manager.get(request);  // the manager's, deleted with it
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(timeoutSeconds * 1000);
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+    if (timedOut) throw NetworkError(-1001, QStringLiteral("La requête a expiré."));
+    // An HTTP answer of any status carries a body to judge; only transport failures are errors.
+    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+        reply->error() != QNetworkReply::NoError)
+        throw NetworkError(appleCodeFor(reply->error()), reply->errorString());
+    return QString::fromUtf8(reply->readAll());
 }
 
 void addHostGuiServices(Services& s) {

@@ -1,11 +1,7 @@
 #pragma once
 // Host implementations of the services that show something or reach the desktop or the network.
 
-#include "platform/HttpModule.h"
 #include "platform/Platform.h"
-
-#include <QStringList>
-#include <optional>
 
 class QScreen;
 
@@ -29,18 +25,10 @@ public:
     QString mainBundleIdentifier() override;
 };
 
-// Requests go through the HTTP module (platform/HttpModule.h), loaded on the first one; without
-// the module, every request fails with a NetworkError saying so.
+// Qt Network, waiting in a local event loop.
 class HostHttpClient : public HttpClient {
 public:
-    HostHttpClient();
-    // The folders searched for the module, in order.
-    explicit HostHttpClient(QStringList moduleFolders);
     QString get(const QString& url, int timeoutSeconds) override;
-
-private:
-    std::optional<QStringList> moduleFolders_;  // none: beside the executable, then the build folder
-    HttpGetFunction get_ = nullptr;
 };
 
 // Puts the dialogs, the desktop and the HTTP client of this host (and on a Mac its Apple events)

@@ -1,28 +1,33 @@
 // The prefs.js loader on arbitrary bytes: no crash, normalising any stored value idempotent, and
-// the byte-wise reading, whole or in blocks, giving what the plain way gives: the whole content
-// decoded at once, cut at LF and CR, each line parsed by ParseLine.
+// the map holding what parsing each line of the whole decoded content with ParseLine gives.
+#include <QBuffer>
+#include <QHash>
+#include <QRegularExpression>
 #include <cstdlib>
 
-#include "support/PrefsReading.h"
-
-using prefsreading::Entries;
+#include "profiles/PrefsJs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray content(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer file;
+    file.setData(content);
+    file.open(QIODevice::ReadOnly);
     TextMap map;
-    PrefsJs::ReadInto(map, content);
-    for (const QString& key : map.keys()) {
+    PrefsJs::ReadInto(map, file);
+
+    QHash<QString, QString> expected;  // by folded name, the last line's value
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+    const QString text = QString::fromUtf8(content);
+    for (const QStringView line : QStringView(text).split(lineEnd)) {
+        if (auto entry = PrefsJs::ParseLine(line)) expected.insert(entry->first.toCaseFolded(), entry->second);
+    }
+    if (map.size() != expected.size()) abort();
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (map.value(it.key(), QStringLiteral("<missing>")) != it.value()) abort();
         // Normalising is idempotent. (A value read back need not be in the kept form itself: a
         // quoted "09" is text, kept as written.)
-        const QString normalised = PrefsJs::NormalisedNumber(map.value(key));
+        const QString normalised = PrefsJs::NormalisedNumber(it.value());
         if (PrefsJs::NormalisedNumber(normalised) != normalised) abort();
     }
-    const QStringList read = Entries(map);
-    TextMap whole;
-    prefsreading::ReadWhole(content, whole);
-    if (read != Entries(whole)) abort();
-    // In blocks of a size taken from the content, so that lines and characters are cut anywhere.
-    const qsizetype blockSize = size > 0 ? 1 + data[0] % 16 : 1;
-    if (Entries(prefsreading::ReadInBlocks(content, blockSize)) != read) abort();
     return 0;
 }

@@ -110,7 +110,7 @@ TEST(FolderItem, ChildExistsNameLengthAndText) {
     EXPECT_EQ(folder.children().size(), 1);
 }
 
-TEST(FolderItem, BlocksMakeUpTheFileAndFailAsAWholeRead) {
+TEST(FolderItem, ReadHandsTheOpenFileAndFailsAsAWholeRead) {
     QTemporaryDir dir;
     FolderItem file(dir.path() + QStringLiteral("/big"));
     QByteArray bytes;
@@ -119,20 +119,14 @@ TEST(FolderItem, BlocksMakeUpTheFileAndFailAsAWholeRead) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(bytes);
     out.close();
-    for (qsizetype blockSize : {1, 999, 32 * 1024, 1 << 20}) {
-        QByteArray read;
-        qsizetype largest = 0;
-        file.readBlocks([&](QByteArrayView block) {
-            read += block;
-            largest = qMax(largest, block.size());
-        }, blockSize);
-        EXPECT_EQ(read, bytes);
-        EXPECT_LE(largest, blockSize);
-    }
-    const auto message = [](const FolderItem& item, bool blocks) {
+    QByteArray read;
+    file.read([&read](QIODevice& device) { read = device.readAll(); });
+    EXPECT_EQ(read, bytes);
+
+    const auto message = [](const FolderItem& item, bool asDevice) {
         try {
-            if (blocks)
-                item.readBlocks([](QByteArrayView) {});
+            if (asDevice)
+                item.read([](QIODevice&) { ADD_FAILURE() << "handed a file that cannot be opened"; });
             else
                 item.readBytes();
         } catch (const FileError& e) {

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -22,6 +23,40 @@ QString describe(const OptionalPrefValue& value) {
     default: return QStringLiteral("int:") + QString::number(std::get<qint64>(*value));
     }
 }
+
+// The map ReadInto makes of a content.
+TextMap read(const QByteArray& content) {
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    TextMap map;
+    PrefsJs::ReadInto(map, buffer);
+    return map;
+}
+
+// A file whose reading fails once `good` bytes have been read.
+class FailingDevice : public QIODevice {
+public:
+    explicit FailingDevice(const QByteArray& good) : good_(good) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = qMin(maxSize, qint64(good_.size() - at_));
+        if (n == 0) {
+            setErrorString(QStringLiteral("Erreur d'entrée/sortie"));
+            return -1;
+        }
+        std::copy_n(good_.constData() + at_, n, data);
+        at_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray good_;
+    qsizetype at_ = 0;
+};
 
 }  // namespace
 
@@ -86,12 +121,11 @@ TEST(PrefsJsNormalisedNumber, PlainDecimalThatReadsBackTheSame) {
 }
 
 TEST(PrefsJsReadInto, LaterLineWinsWhateverTheLetterCase) {
-    TextMap map;
-    PrefsJs::ReadInto(map, "// Mozilla User Preferences\n\n"
-                           "user_pref(\"a.b\", 1);\r\n"
-                           "user_pref(\"x.y\", \"first\");\n"
-                           "user_pref(\"A.B\", 2);\n"
-                           "user_pref(\"x.y\", \"second\");");
+    const TextMap map = read("// Mozilla User Preferences\n\n"
+                             "user_pref(\"a.b\", 1);\r\n"
+                             "user_pref(\"x.y\", \"first\");\n"
+                             "user_pref(\"A.B\", 2);\n"
+                             "user_pref(\"x.y\", \"second\");");
     EXPECT_EQ(map.size(), 2);
     EXPECT_EQ(map.value(QStringLiteral("a.b")), QStringLiteral("2"));
     EXPECT_EQ(map.value(QStringLiteral("X.Y")), QStringLiteral("second"));
@@ -104,8 +138,7 @@ TEST(PrefsJsReadInto, LargeFileInLinearTime) {
                    "\");\n";
     QElapsedTimer timer;
     timer.start();
-    TextMap map;
-    PrefsJs::ReadInto(map, content);
+    const TextMap map = read(content);
     const qint64 elapsed = timer.elapsed();
     EXPECT_EQ(map.size(), 100000);
     EXPECT_EQ(map.value(QStringLiteral("bench.pref.99999")), QStringLiteral("value, number 99999"));
@@ -127,13 +160,48 @@ TEST(PrefsJsReadInto, BinaryGarbageAroundGoodLines) {
     const char nulLine[] = "\nuser_pref(\"nul\0inside\", \"a\0b\");\n";
     content += QByteArray(nulLine, sizeof nulLine - 1);
     content += "user_pref(\"after\", \"\xff\xfe\");\n";
-    TextMap map;
-    PrefsJs::ReadInto(map, content);
+    const TextMap map = read(content);
     EXPECT_EQ(map.value(QStringLiteral("before")), QStringLiteral("1"));
     EXPECT_EQ(map.value(QString::fromUtf8("nul\0inside", 10)), QString::fromUtf8("a\0b", 3));
     EXPECT_TRUE(map.contains(QStringLiteral("after")));
     EXPECT_EQ(describe(PrefsJs::FindPreference(QString::fromUtf8(content), QStringLiteral("before"))),
               QStringLiteral("int:1"));
+}
+
+TEST(PrefsJsReadInto, LineEndsAndByteOrderMarks) {
+    const struct Case {
+        const char* content;
+        QStringList names;  // stored, each with the value given
+        QString value = QStringLiteral("1");
+    } cases[] = {
+        {"user_pref(\"lf\", 1);\nuser_pref(\"cr\", 1);\ruser_pref(\"crlf\", 1);\r\nuser_pref(\"last\", 1);",
+         {"lf", "cr", "crlf", "last"}},
+        // The file's own mark is dropped; one at the start of a later line is a character.
+        {"\xEF\xBB\xBFuser_pref(\"first\", 1);\n\xEF\xBB\xBFuser_pref(\"second\", 1);\n", {"first"}},
+        {"\n\xEF\xBB\xBFuser_pref(\"second\", 1);\n", {}},
+        // A broken character ends at the line end, as when the whole file is decoded.
+        {"user_pref(\"a\", 1);\xE2\nuser_pref(\"b\", 1);\xE2", {"a", "b"}, str("1\xEF\xBF\xBD")},
+    };
+    for (const Case& c : cases) {
+        const TextMap map = read(c.content);
+        EXPECT_EQ(map.size(), c.names.size()) << c.content;
+        for (const QString& name : c.names) EXPECT_EQ(map.value(name), c.value) << c.content;
+    }
+}
+
+TEST(PrefsJsReadInto, AReadErrorKeepsTheLinesReadBeforeIt) {
+    FailingDevice device("user_pref(\"a\", 1);\nuser_pref(\"b\", \"deux\");\nuser_pref(\"cut\", 3");
+    TextMap map;
+    try {
+        PrefsJs::ReadInto(map, device);
+        ADD_FAILURE() << "a read error must be thrown";
+    } catch (const platform::FileError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Erreur d'entrée/sortie"));
+    }
+    EXPECT_EQ(map.size(), 2);
+    EXPECT_EQ(map.value(QStringLiteral("a")), QStringLiteral("1"));
+    EXPECT_EQ(map.value(QStringLiteral("b")), QStringLiteral("deux"));
+    EXPECT_FALSE(map.contains(QStringLiteral("cut")));  // its line was not read to its end
 }
 
 TEST(PrefsJsFindPreference, TypedValueOfTheNamedPreference) {
@@ -302,22 +370,23 @@ TEST_F(PrefsReader, ConfigLookUpErrorsAreTexts) {
               QStringLiteral("text:Erreur : Impossible de lire user.js"));
 }
 
-TEST_F(PrefsReader, LookUpOfAFileWithFoldingLettersReadsItWhole) {
-    // A Kelvin sign before the call: the look-up falls back to reading the whole file.
+TEST_F(PrefsReader, LooksUpPastLettersThatFoldIntoAscii) {
+    // A Kelvin sign, which folds into k, before the call.
     useProfile("user_pref(\"x\", \"\xE2\x84\xAA\");\nuser_pref(\"browser.startup.page\", 3);\n");
     EXPECT_EQ(describe(window.GetFirefoxPreference(QStringLiteral("BROWSER.startup.page"))), QStringLiteral("int:3"));
     EXPECT_EQ(describe(window.GetFirefoxPreference(str("\xC3\xA9t\xC3\xA9"))), QStringLiteral("none"));
     EXPECT_TRUE(sandbox.log->lines.isEmpty());
 }
 
-TEST_F(PrefsReader, LoadOfALargeFileMatchesTheWholeContentReading) {
+TEST_F(PrefsReader, LoadsALargeFileWithAByteOrderMark) {
     QByteArray content = "\xEF\xBB\xBF// Mozilla User Preferences\n";
     for (int i = 0; i < 20000; ++i)
         content += "user_pref(\"pref." + QByteArray::number(i) + "\", \"" + QByteArray(i % 50, 'v') + "\");\n";
     useProfile(content);
-    TextMap whole;
-    PrefsJs::ReadInto(whole, content);
     const TextMap loaded = window.LoadPrefsIntoDictionary();
-    EXPECT_EQ(loaded.keys(), whole.keys());
-    EXPECT_EQ(loaded.value(QStringLiteral("pref.19999")), QString(19999 % 50, u'v'));
+    EXPECT_EQ(loaded.size(), 20000);
+    // Lines that cross the blocks the file is read in come out whole.
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_EQ(loaded.value(QStringLiteral("pref.%1").arg(i)), QString(i % 50, u'v')) << i;
+    EXPECT_TRUE(sandbox.log->lines.isEmpty());
 }

@@ -1,8 +1,6 @@
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -273,109 +271,4 @@ TEST_F(ProfileGroupsTest, RefusedChoicesChangeNothing) {
     EXPECT_FALSE(w.ProfileMenuItemSelected(item(S("Actuel"))));
     EXPECT_EQ(sandbox.dialogs->shown, QStringList({S("Le dossier des profils Firefox est introuvable.")}));
     EXPECT_TRUE(app.FirefoxProfileFolder.isNull());
-}
-
-namespace {
-// Whether the SQLite module is in the process now (Linux: its mapping is listed).
-bool SqliteModuleMapped() {
-    QFile maps(S("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly)) ADD_FAILURE() << "no /proc/self/maps";
-    return maps.readAll().contains("libvantirel_sqlite");
-}
-
-// Kept through the pass that read the stores, gone once the event loop runs.
-void ExpectSqliteModuleReleasedByTheEventLoop() {
-    EXPECT_TRUE(SqliteModuleMapped());
-    QCoreApplication::sendPostedEvents();
-    EXPECT_FALSE(SqliteModuleMapped());
-}
-
-// Points the wrapper at other module folders for one test.
-struct ModuleFolders {
-    explicit ModuleFolders(const QStringList& folders) { Sqlite::SetModuleFolders(folders); }
-    ~ModuleFolders() { Sqlite::SetModuleFolders({}); }
-};
-}  // namespace
-
-#ifdef Q_OS_LINUX
-TEST_F(ProfileGroupsTest, SqliteIsInTheProcessOnlyWhileStoresAreRead) {
-    writeIni("[Profile0]\nStoreID=one\n[Profile1]\nStoreID=junk\n[Profile2]\nStoreID=two\n");
-    makeStore(S("one"), {{S("Profiles/a.default"), S("A")}, {S("Profiles/b.work"), S("B")}});
-    fakes::Sandbox::writeFile(storePath(S("junk")), "this is no database, only text that goes on for a while.");
-    makeStore(S("two"), {{S("Profiles/c.jeux"), S("C")}});
-    QCoreApplication::sendPostedEvents();  // what earlier tests read
-    ASSERT_FALSE(SqliteModuleMapped());
-
-    // Read twice, the module released and loaded again in between: the same results each time.
-    for (int pass = 0; pass < 2; ++pass) {
-        SCOPED_TRACE(pass);
-        sandbox.log->lines.clear();
-        EXPECT_EQ(w.HasCustomFirefoxProfiles(), 3);
-        ExpectSqliteModuleReleasedByTheEventLoop();
-        w.LoadFirefoxProfilesIntoMenu(w.LoadNewProfileItem());
-        ExpectSqliteModuleReleasedByTheEventLoop();
-        EXPECT_EQ(itemTexts(), QStringList({S("A"), S("B"), S("C")}));
-        EXPECT_EQ(sandbox.log->lines, QStringList(3, S("Erreur SQLite: file is not a database")));
-    }
-
-    // Kept while any database is open, whatever the event loop does; one that fails to open takes
-    // nothing from the others.
-    {
-        auto first = std::make_unique<Sqlite::Database>(storePath(S("one")));
-        EXPECT_TRUE(SqliteModuleMapped());
-        EXPECT_THROW(Sqlite::Database missing(storePath(S("absent"))), Sqlite::Error);
-        Sqlite::Database second(storePath(S("two")));
-        first.reset();
-        QCoreApplication::sendPostedEvents();
-        EXPECT_TRUE(SqliteModuleMapped());
-        Sqlite::Statement query(second, "SELECT name FROM Profiles");
-        ASSERT_TRUE(query.next());
-        EXPECT_EQ(query.text("name"), S("C"));
-    }
-    ExpectSqliteModuleReleasedByTheEventLoop();
-}
-#endif
-
-TEST_F(ProfileGroupsTest, MissingSqliteModuleIsLoggedForEachStore) {
-    writeIni("[Profile0]\nStoreID=one\n[Profile1]\nStoreID=two\n");
-    makeStore(S("one"), {{S("Profiles/a.default"), S("A")}});
-    makeStore(S("two"), {{S("Profiles/b.work"), S("B")}});
-    QTemporaryDir empty, junk;
-    fakes::Sandbox::writeFile(junk.path() + S("/libvantirel_sqlite.so"), "not a library");
-    const QString missing = S("Le module SQLite de Vantirel (vantirel_sqlite) est introuvable.");
-    const struct Case {
-        const char* tag;
-        QStringList folders;
-        bool found;
-    } cases[] = {
-        {"no module", {empty.path()}, false},
-        {"junk module", {junk.path()}, false},
-        {"no folder", {empty.path() + S("/absent")}, false},
-        {"first folder that has it", {empty.path(), junk.path(), S(VANTIREL_HTTP_MODULE_DIR)}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tag);
-        sandbox.log->lines.clear();
-        QCoreApplication::sendPostedEvents();  // the module loaded before is released
-        {
-            const ModuleFolders folders(c.folders);
-            w.LoadFirefoxProfilesIntoMenu(w.LoadNewProfileItem());
-            try {
-                Sqlite::Database db(storePath(S("one")));
-                EXPECT_TRUE(c.found);
-            } catch (const Sqlite::Error& e) {
-                EXPECT_FALSE(c.found);
-                EXPECT_EQ(e.message(), missing);
-            }
-        }
-        if (c.found) {
-            EXPECT_EQ(itemTexts(), QStringList({S("A"), S("B")}));
-            EXPECT_TRUE(sandbox.log->lines.isEmpty());
-        } else {
-            EXPECT_TRUE(itemTexts().isEmpty());
-            EXPECT_EQ(sandbox.log->lines, QStringList(2, S("Erreur SQLite: ") + missing));
-        }
-        // Found again where it is, once the folders are back.
-        EXPECT_EQ(w.HasCustomFirefoxProfiles(), 2);
-    }
 }

@@ -38,18 +38,16 @@ protected:
     }
     void expectFreshState() {
         ASSERT_TRUE(w.functionSections.has_value());
-        EXPECT_EQ(w.functionSections->keys(),
-                  QStringList({S("LoadSecurityOptions"), S("LoadPrivacyOptions"), S("LoadZenOptions"),
-                               S("LoadNetworkOptions"), S("LoadParamSystemOptions"), S("LoadPerformanceOptions")}));
-        for (const QString& key : w.functionSections->keys()) {
-            EXPECT_EQ(w.functionSections->value(key),
-                      UserJs::SectionNames()[w.functionSections->keys().indexOf(key)]);
-        }
+        const QStringList loaders = {S("LoadSecurityOptions"), S("LoadPrivacyOptions"), S("LoadZenOptions"),
+                                     S("LoadNetworkOptions"), S("LoadParamSystemOptions"), S("LoadPerformanceOptions")};
+        EXPECT_EQ(w.functionSections->size(), loaders.size());
+        for (qsizetype i = 0; i < loaders.size(); ++i)
+            EXPECT_EQ(w.functionSections->value(loaders[i]), UserJs::SectionNames()[i]) << loaders[i].toStdString();
         EXPECT_TRUE(w.modifiedPrefs.isEmpty());
         EXPECT_TRUE(w.initialStates.has_value());
         ASSERT_TRUE(w.prefsDict.has_value());
         const TextMap loaded = w.LoadPrefsIntoDictionary();
-        EXPECT_EQ(w.prefsDict->keys(), loaded.keys());
+        EXPECT_TRUE(*w.prefsDict == loaded);
         for (int row = 0; row < w.ListBox1()->RowCount(); ++row)
             EXPECT_NE(w.ListBox1()->CellTextAt(row, 0), S("ancienne ligne"));
     }

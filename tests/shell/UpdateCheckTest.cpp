@@ -1,13 +1,10 @@
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/gui/HostGuiServices.h"
@@ -291,50 +288,4 @@ TEST(UpdateCheck, AnswerIsShownAsPlainText) {
     EXPECT_EQ(shownText, QStringLiteral("Une version plus récente (<a href=/>) est disponible."));
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_TRUE(sandbox.desktop->openedUrls.isEmpty());
-}
-
-TEST(UpdateCheck, HttpModuleIsTakenFromTheFirstFolderThatHasIt) {
-    fakes::Sandbox sandbox;
-    QTemporaryDir empty;
-    platform::services().http = std::make_unique<platform::HostHttpClient>(
-        QStringList{empty.path(), QStringLiteral(VANTIREL_HTTP_MODULE_DIR)});
-    App app;
-    VersionServer server;
-    server.answer(200, "1.1.0");
-    app.UpdateUrl = server.url();
-    EXPECT_FALSE(app.CheckUpdate());
-    EXPECT_TRUE(server.request().startsWith("GET /auto-update/vantirel/version.txt "));
-}
-
-TEST(UpdateCheck, MissingHttpModuleIsANetworkError) {
-    QTemporaryDir folder;
-    const QString junk = folder.path() + QStringLiteral("/junk");
-    QDir().mkpath(junk);
-    QFile notALibrary(junk + QStringLiteral("/libvantirel_http.so"));
-    ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
-    notALibrary.write("not a library");
-    notALibrary.close();
-    for (const QString& where : {folder.path() + QStringLiteral("/missing"), folder.path(), junk}) {
-        fakes::Sandbox sandbox;
-        platform::services().http = std::make_unique<platform::HostHttpClient>(QStringList{where});
-        App app;
-        VersionServer server;
-        server.answer(200, "9.0");
-        app.UpdateUrl = server.url();
-        try {
-            app.CheckUpdate();
-            ADD_FAILURE() << "no module must raise: " << where.toStdString();
-        } catch (const platform::NetworkError& e) {
-            EXPECT_EQ(e.code(), -1) << where.toStdString();
-            EXPECT_EQ(e.message(), QStringLiteral("Le module réseau de Vantirel (vantirel_http) est introuvable."));
-        }
-        EXPECT_TRUE(server.request().isEmpty()) << where.toStdString();
-        EXPECT_TRUE(app._mnuCheckUpdate_Action());
-        ASSERT_EQ(sandbox.dialogs->dialogs.size(), 1);
-        expectDialog(sandbox.dialogs->dialogs[0],
-                     failure(QStringLiteral("Erreur -1"),
-                             QStringLiteral("Le module réseau de Vantirel (vantirel_http) est introuvable.")),
-                     where.toStdString());
-        EXPECT_TRUE(sandbox.desktop->badges.isEmpty());
-    }
 }
