@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "profiles/PrefsJs.h"
-#include "shell/App.h"
-#include "shell/Window1.h"
+#include "profiles/PrefsReader.h"
 #include "support/Fakes.h"
 
 namespace {
@@ -273,21 +272,20 @@ user_pref("k(x", 3);
         EXPECT_EQ(describe(PrefsJs::FindConfigValue(content, str(key))), str(expected)) << key;
 }
 
-// The three Window1 readers locate prefs.js afresh from the application's profile folder.
+// The three readers locate prefs.js afresh in the profile folder they are given.
 class PrefsReader : public ::testing::Test {
 protected:
     fakes::Sandbox sandbox;
-    App app;
-    Window1 window;
+    platform::FolderItem profile;  // none set at first
 
     QString useProfile(const QByteArray& prefsJs) {
         const QString path = sandbox.makeProfile(QStringLiteral("abcd.default-release"), &prefsJs);
-        app.FirefoxProfileFolder = platform::FolderItem(path);
+        profile = platform::FolderItem(path);
         return path;
     }
     QString useEmptyProfile() {
         const QString path = sandbox.makeProfile(QStringLiteral("abcd.default-release"));
-        app.FirefoxProfileFolder = platform::FolderItem(path);
+        profile = platform::FolderItem(path);
         return path;
     }
 };
@@ -298,7 +296,7 @@ TEST_F(PrefsReader, LoadsEveryUserPrefLine) {
                "user_pref(\"intl.accept_languages\", \"fr-FR, fr\");\n"
                "user_pref(\"privacy.resistFingerprinting\", true);\n"
                "user_pref(\"a.path\", \"C:\\\\Users\\\\\\\"x\\\"\");\n");
-    const TextMap prefs = window.LoadPrefsIntoDictionary();
+    const TextMap prefs = ProfilePrefs::LoadPrefsIntoDictionary(profile);
     EXPECT_EQ(prefs.size(), 4);
     EXPECT_EQ(prefs.value(QStringLiteral("browser.startup.page")), QStringLiteral("3"));
     EXPECT_EQ(prefs.value(QStringLiteral("intl.accept_languages")), QStringLiteral("fr-FR, fr"));
@@ -308,17 +306,17 @@ TEST_F(PrefsReader, LoadsEveryUserPrefLine) {
 }
 
 TEST_F(PrefsReader, LoadReportsTroubleOnlyInTheLog) {
-    EXPECT_TRUE(window.LoadPrefsIntoDictionary().isEmpty());
+    EXPECT_TRUE(ProfilePrefs::LoadPrefsIntoDictionary(profile).isEmpty());
     EXPECT_EQ(sandbox.log->lines, QStringList{QStringLiteral("Erreur : Dossier de profil Firefox non défini.")});
 
     const QString folder = useEmptyProfile();
     sandbox.log->lines.clear();
-    EXPECT_TRUE(window.LoadPrefsIntoDictionary().isEmpty());
+    EXPECT_TRUE(ProfilePrefs::LoadPrefsIntoDictionary(profile).isEmpty());
     EXPECT_EQ(sandbox.log->lines, QStringList{QStringLiteral("Fichier prefs.js introuvable dans : ") + folder});
 
     QDir().mkpath(folder + QStringLiteral("/prefs.js"));
     sandbox.log->lines.clear();
-    EXPECT_TRUE(window.LoadPrefsIntoDictionary().isEmpty());
+    EXPECT_TRUE(ProfilePrefs::LoadPrefsIntoDictionary(profile).isEmpty());
     EXPECT_EQ(sandbox.log->lines,
               QStringList{QStringLiteral("Erreur lecture prefs.js : ") + folder + QStringLiteral("/prefs.js est un dossier")});
     EXPECT_TRUE(sandbox.dialogs->shown.isEmpty());
@@ -326,55 +324,55 @@ TEST_F(PrefsReader, LoadReportsTroubleOnlyInTheLog) {
 
 TEST_F(PrefsReader, LooksOnePreferenceUp) {
     useProfile("user_pref(\"browser.startup.page\", 3);\nuser_pref(\"a.text\", \"\\u00e9t\\u00e9\");\n");
-    EXPECT_EQ(describe(window.GetFirefoxPreference(QStringLiteral("browser.startup.page"))), QStringLiteral("int:3"));
-    EXPECT_EQ(describe(window.GetFirefoxPreference(QStringLiteral("a.text"))), QStringLiteral("text:été"));
-    EXPECT_EQ(describe(window.GetFirefoxPreference(QStringLiteral("a.missing"))), QStringLiteral("none"));
-    EXPECT_EQ(describe(window.GetFirefoxPreference(QStringLiteral("(unbalanced[\\"))), QStringLiteral("none"));
+    EXPECT_EQ(describe(ProfilePrefs::GetFirefoxPreference(profile, QStringLiteral("browser.startup.page"))), QStringLiteral("int:3"));
+    EXPECT_EQ(describe(ProfilePrefs::GetFirefoxPreference(profile, QStringLiteral("a.text"))), QStringLiteral("text:été"));
+    EXPECT_EQ(describe(ProfilePrefs::GetFirefoxPreference(profile, QStringLiteral("a.missing"))), QStringLiteral("none"));
+    EXPECT_EQ(describe(ProfilePrefs::GetFirefoxPreference(profile, QStringLiteral("(unbalanced[\\"))), QStringLiteral("none"));
     EXPECT_TRUE(sandbox.log->lines.isEmpty());
 }
 
 TEST_F(PrefsReader, LookUpWithoutAFileGivesNoValue) {
-    EXPECT_FALSE(window.GetFirefoxPreference(QStringLiteral("a.b")).has_value());
+    EXPECT_FALSE(ProfilePrefs::GetFirefoxPreference(profile, QStringLiteral("a.b")).has_value());
     EXPECT_EQ(sandbox.log->lines, QStringList{QStringLiteral("Erreur : le dossier de profil Firefox n'est pas défini.")});
 
     const QString folder = useEmptyProfile();
     sandbox.log->lines.clear();
-    EXPECT_FALSE(window.GetFirefoxPreference(QStringLiteral("a.b")).has_value());
+    EXPECT_FALSE(ProfilePrefs::GetFirefoxPreference(profile, QStringLiteral("a.b")).has_value());
     EXPECT_EQ(sandbox.log->lines,
               QStringList{QStringLiteral("Erreur : Fichier prefs.js non trouvé dans le dossier de profil : ") + folder +
                           QStringLiteral("/prefs.js")});
 
     QDir().mkpath(folder + QStringLiteral("/prefs.js"));
     sandbox.log->lines.clear();
-    EXPECT_FALSE(window.GetFirefoxPreference(QStringLiteral("a.b")).has_value());
+    EXPECT_FALSE(ProfilePrefs::GetFirefoxPreference(profile, QStringLiteral("a.b")).has_value());
     EXPECT_EQ(sandbox.log->lines,
               QStringList{QStringLiteral("Erreur lecture prefs.js : ") + folder + QStringLiteral("/prefs.js est un dossier")});
 }
 
 TEST_F(PrefsReader, ConfigLookUpErrorsAreTexts) {
     auto text = [](const PrefValue& v) { return describe(v); };
-    EXPECT_EQ(text(window.ReadFirefoxConfigJS(QStringLiteral("prefs.js"), QStringLiteral("a"))),
+    EXPECT_EQ(text(ProfilePrefs::ReadFirefoxConfigJS(profile, QStringLiteral("prefs.js"), QStringLiteral("a"))),
               QStringLiteral("text:Erreur : Dossier de profil Firefox non défini"));
 
     const QString folder = useProfile("user_pref(\"a.b\", 4);\n");
     fakes::Sandbox::writeFile(folder + QStringLiteral("/../outside.js"), "user_pref(\"a.b\", 5);\n");
-    EXPECT_EQ(text(window.ReadFirefoxConfigJS(QStringLiteral("prefs.js"), QStringLiteral("a.b"))), QStringLiteral("int:4"));
-    EXPECT_EQ(text(window.ReadFirefoxConfigJS(QStringLiteral("user.js"), QStringLiteral("a.b"))),
+    EXPECT_EQ(text(ProfilePrefs::ReadFirefoxConfigJS(profile, QStringLiteral("prefs.js"), QStringLiteral("a.b"))), QStringLiteral("int:4"));
+    EXPECT_EQ(text(ProfilePrefs::ReadFirefoxConfigJS(profile, QStringLiteral("user.js"), QStringLiteral("a.b"))),
               QStringLiteral("text:Erreur : user.js introuvable"));
-    EXPECT_EQ(text(window.ReadFirefoxConfigJS(QStringLiteral("../outside.js"), QStringLiteral("a.b"))),
+    EXPECT_EQ(text(ProfilePrefs::ReadFirefoxConfigJS(profile, QStringLiteral("../outside.js"), QStringLiteral("a.b"))),
               QStringLiteral("text:Erreur : ../outside.js introuvable"));
-    EXPECT_EQ(text(window.ReadFirefoxConfigJS(QStringLiteral("prefs.js"), QStringLiteral("a.c"))),
+    EXPECT_EQ(text(ProfilePrefs::ReadFirefoxConfigJS(profile, QStringLiteral("prefs.js"), QStringLiteral("a.c"))),
               QStringLiteral("text:Erreur : Clé a.c introuvable dans prefs.js"));
     QDir().mkpath(folder + QStringLiteral("/user.js"));
-    EXPECT_EQ(text(window.ReadFirefoxConfigJS(QStringLiteral("user.js"), QStringLiteral("a.b"))),
+    EXPECT_EQ(text(ProfilePrefs::ReadFirefoxConfigJS(profile, QStringLiteral("user.js"), QStringLiteral("a.b"))),
               QStringLiteral("text:Erreur : Impossible de lire user.js"));
 }
 
 TEST_F(PrefsReader, LooksUpPastLettersThatFoldIntoAscii) {
     // A Kelvin sign, which folds into k, before the call.
     useProfile("user_pref(\"x\", \"\xE2\x84\xAA\");\nuser_pref(\"browser.startup.page\", 3);\n");
-    EXPECT_EQ(describe(window.GetFirefoxPreference(QStringLiteral("BROWSER.startup.page"))), QStringLiteral("int:3"));
-    EXPECT_EQ(describe(window.GetFirefoxPreference(str("\xC3\xA9t\xC3\xA9"))), QStringLiteral("none"));
+    EXPECT_EQ(describe(ProfilePrefs::GetFirefoxPreference(profile, QStringLiteral("BROWSER.startup.page"))), QStringLiteral("int:3"));
+    EXPECT_EQ(describe(ProfilePrefs::GetFirefoxPreference(profile, str("\xC3\xA9t\xC3\xA9"))), QStringLiteral("none"));
     EXPECT_TRUE(sandbox.log->lines.isEmpty());
 }
 
@@ -383,7 +381,7 @@ TEST_F(PrefsReader, LoadsALargeFileWithAByteOrderMark) {
     for (int i = 0; i < 20000; ++i)
         content += "user_pref(\"pref." + QByteArray::number(i) + "\", \"" + QByteArray(i % 50, 'v') + "\");\n";
     useProfile(content);
-    const TextMap loaded = window.LoadPrefsIntoDictionary();
+    const TextMap loaded = ProfilePrefs::LoadPrefsIntoDictionary(profile);
     EXPECT_EQ(loaded.size(), 20000);
     // Lines that cross the blocks the file is read in come out whole.
     for (int i = 0; i < 20000; ++i)
