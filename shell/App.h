@@ -6,7 +6,6 @@
 
 #include "platform/FolderItem.h"
 #include "platform/Platform.h"
-#include "profiles/Maker.h"
 
 class MainMenuBar;
 

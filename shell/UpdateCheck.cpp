@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "profiles/Maker.h"
 #include "shell/App.h"
 
 namespace {

@@ -17,7 +17,8 @@ namespace platform {
 class FolderItem;
 }
 
-// The main window. Declared once here; each subsystem defines its own members in its folder.
+// The main window. Declared once here; each subsystem defines its own members in its folder, in
+// glue files (names ending in Glue) that call that folder's logic.
 class Window1 : public QMainWindow {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 
 #include "platform/Platform.h"
 #include "platform/gui/HostGuiServices.h"
+#include "profiles/Maker.h"
 #include "shell/App.h"
 #include "shell/Images.h"
 

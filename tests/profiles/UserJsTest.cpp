@@ -2,6 +2,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "profiles/Maker.h"
 #include "profiles/UserJsBackup.h"
 #include "profiles/UserJsFormat.h"
 #include "shell/App.h"
