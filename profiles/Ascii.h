@@ -4,12 +4,6 @@
 
 namespace Ascii {
 
-// A-Z lowered, anything else as it is.
-template <typename Char>
-constexpr Char lower(Char c) {
-    return c >= Char('A') && c <= Char('Z') ? Char(c + (Char('a') - Char('A'))) : c;
-}
-
 // The value of a hexadecimal digit, or -1 for any other character.
 template <typename Char>
 constexpr int hexDigit(Char c) {

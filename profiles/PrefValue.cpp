@@ -13,7 +13,9 @@ namespace {
 bool equalsAsciiIgnoringCase(QStringView text, QLatin1StringView word) {
     if (text.size() != word.size()) return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (Ascii::lower(text[i].unicode()) != char16_t(word[i].unicode())) return false;
+        char16_t c = text[i].unicode();
+        if (c >= u'A' && c <= u'Z') c += u'a' - u'A';
+        if (c != char16_t(word[i].unicode())) return false;
     }
     return true;
 }
