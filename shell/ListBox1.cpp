@@ -28,10 +28,13 @@ public:
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         opt.features &= ~QStyleOptionViewItem::HasDisplay;
-        // A painted background keeps its colour in either appearance, so the text takes the one
-        // that reads on it rather than the appearance's.
-        if (background.isValid())
-            opt.palette.setColor(QPalette::Text, background.lightnessF() > 0.5 ? Qt::black : Qt::white);
+        // A painted background keeps its colour in either appearance, so the text and the check
+        // box take the colours that read on it rather than the appearance's.
+        if (background.isValid()) {
+            const bool light = background.lightnessF() > 0.5;
+            opt.palette.setColor(QPalette::Text, light ? Qt::black : Qt::white);
+            opt.palette.setColor(QPalette::Base, light ? Qt::white : Qt::black);
+        }
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);

@@ -204,6 +204,7 @@ TEST(CatalogueRowsPaint, RowTextReadsOnThePaintedRowsInBothAppearances) {
         }
         if (dark) {
             w.ActivateToolbarItem("ToolbarItemSecure");
+            list.resize(790, 539);  // the list's own size again, after the small one measured above
             w.show();
             appearance::SaveScreenshot(&w, "dark-main-window");
         }
