@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStringMatcher>
 #include <algorithm>
 #include <cmath>
@@ -86,13 +87,20 @@ void ReadInto(TextMap& map, QIODevice& device) {
     // byte order mark is the file's own only at its start; at the start of a later line it stays
     // a character, which no call starts with.
     bool firstLine = true;
-    const auto parse = [&map, &firstLine](QByteArrayView line) {
+    // Each line is decoded alone, and a mark left after the file's own stays a character, as in
+    // the whole file decoded (QString::fromUtf8 would drop it). One buffer serves every line.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString decoded;
+    const auto parse = [&map, &firstLine, &decoder, &decoded](QByteArrayView line) {
         if (line.startsWith(kByteOrderMark)) {
             if (!firstLine) return;
             line = line.sliced(kByteOrderMark.size());
         }
         firstLine = false;
-        if (auto entry = ParseLine(QString::fromUtf8(line))) map.insert(entry->first, entry->second);
+        const qsizetype needed = decoder.requiredSpace(line.size());
+        if (decoded.size() < needed) decoded.resize(needed);
+        const QChar* end = decoder.appendToBuffer(decoded.data(), line);
+        if (auto entry = ParseLine(QStringView(decoded.constData(), end))) map.insert(entry->first, entry->second);
     };
     const auto isLineEnd = [](char c) { return c == '\n' || c == '\r'; };
     QByteArray pending;  // read, not yet parsed: the start of a line whose end has not come

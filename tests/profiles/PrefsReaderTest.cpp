@@ -178,6 +178,8 @@ TEST(PrefsJsReadInto, LineEndsAndByteOrderMarks) {
         // The file's own mark is dropped; one at the start of a later line is a character.
         {"\xEF\xBB\xBFuser_pref(\"first\", 1);\n\xEF\xBB\xBFuser_pref(\"second\", 1);\n", {"first"}},
         {"\n\xEF\xBB\xBFuser_pref(\"second\", 1);\n", {}},
+        // Only the first mark is the file's: a second one right after it is a character.
+        {"\xEF\xBB\xBF\xEF\xBB\xBFuser_pref(\"doubled\", 1);\nuser_pref(\"next\", 1);\n", {"next"}},
         // A broken character ends at the line end, as when the whole file is decoded.
         {"user_pref(\"a\", 1);\xE2\nuser_pref(\"b\", 1);\xE2", {"a", "b"}, str("1\xEF\xBF\xBD")},
     };
