@@ -175,6 +175,32 @@ TEST_F(CatalogueRowsTest, TheListPaintsItsRowsThroughTheHandler) {
     }
 }
 
+// A check box on a painted row keeps a light box in either appearance: a dark one would hide its
+// tick. Counted as the cell's pixels that stand out from the row's colour: a filled dark box nearly
+// triples them, where the dark appearance's darker frame alone adds about half.
+TEST(CatalogueRowsPaint, CheckBoxesStayLightOnThePaintedRowsInBothAppearances) {
+    int ink[2] = {0, 0};  // light, dark
+    for (const bool dark : {false, true}) {
+        std::optional<appearance::DarkAppearance> darkness;
+        if (dark) darkness.emplace();
+        fakes::Sandbox sandbox;
+        App app;
+        Window1 w;
+        w.prefsDict.emplace();
+        w.ListBoxHeader();
+        ListBox1& list = *w.ListBox1();
+        w.AddPrefToListBox("Bloquer les fenêtres surgissantes", {"p0"}, {"true"});
+        list.resize(500, 120);
+        const QImage shot = list.viewport()->grab().toImage();
+        const QRect cell = list.visualRect(list.model()->index(0, 2));
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (appearance::ContrastRatio(shot.pixelColor(x, y), QColor(238, 247, 255)) >= 3) ++ink[dark];
+    }
+    EXPECT_GT(ink[false], 0);
+    EXPECT_LE(ink[true], ink[false] * 2) << "light " << ink[false];
+}
+
 // The rows are painted light whatever the appearance, so their text must stay dark on them.
 TEST(CatalogueRowsPaint, RowTextReadsOnThePaintedRowsInBothAppearances) {
     for (const bool dark : {false, true}) {
