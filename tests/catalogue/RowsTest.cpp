@@ -175,34 +175,12 @@ TEST_F(CatalogueRowsTest, TheListPaintsItsRowsThroughTheHandler) {
     }
 }
 
-// A check box on a painted row keeps a light box in either appearance: a dark one would hide its
-// tick. Counted as the cell's pixels that stand out from the row's colour: a filled dark box nearly
-// triples them, where the dark appearance's darker frame alone adds about half.
-TEST(CatalogueRowsPaint, CheckBoxesStayLightOnThePaintedRowsInBothAppearances) {
-    int ink[2] = {0, 0};  // light, dark
-    for (const bool dark : {false, true}) {
-        std::optional<appearance::DarkAppearance> darkness;
-        if (dark) darkness.emplace();
-        fakes::Sandbox sandbox;
-        App app;
-        Window1 w;
-        w.prefsDict.emplace();
-        w.ListBoxHeader();
-        ListBox1& list = *w.ListBox1();
-        w.AddPrefToListBox("Bloquer les fenêtres surgissantes", {"p0"}, {"true"});
-        list.resize(500, 120);
-        const QImage shot = list.viewport()->grab().toImage();
-        const QRect cell = list.visualRect(list.model()->index(0, 2));
-        for (int y = cell.top(); y <= cell.bottom(); ++y)
-            for (int x = cell.left(); x <= cell.right(); ++x)
-                if (appearance::ContrastRatio(shot.pixelColor(x, y), QColor(238, 247, 255)) >= 3) ++ink[dark];
-    }
-    EXPECT_GT(ink[false], 0);
-    EXPECT_LE(ink[true], ink[false] * 2) << "light " << ink[false];
-}
-
-// The rows are painted light whatever the appearance, so their text must stay dark on them.
-TEST(CatalogueRowsPaint, RowTextReadsOnThePaintedRowsInBothAppearances) {
+// The rows are painted light whatever the appearance, so their text must stay dark on them, and a
+// check box keeps a light box, where a dark one would hide its tick. The check box is measured by
+// the cell's pixels that stand out from the row's colour: a filled dark box nearly triples them,
+// where the dark appearance's darker frame alone adds about half.
+TEST(CatalogueRowsPaint, TextAndCheckBoxesReadOnThePaintedRowsInBothAppearances) {
+    int checkBoxInk[2] = {0, 0};  // light, dark
     for (const bool dark : {false, true}) {
         // Widgets take the appearance they are built in.
         std::optional<appearance::DarkAppearance> darkness;
@@ -214,8 +192,13 @@ TEST(CatalogueRowsPaint, RowTextReadsOnThePaintedRowsInBothAppearances) {
         w.ListBoxHeader();
         ListBox1& list = *w.ListBox1();
         for (int i = 0; i < 2; ++i) w.AddPrefToListBox("Bloquer les fenêtres surgissantes", {QString("p%1").arg(i)}, {"valeur"});
-        list.resize(500, 120);
+        w.AddPrefToListBox("Bloquer les fenêtres surgissantes", {"p2"}, {"true"});  // a ticked check box
+        list.resize(500, 160);
         const QImage shot = list.viewport()->grab().toImage();
+        const QRect checkBox = list.visualRect(list.model()->index(2, 2));
+        for (int y = checkBox.top(); y <= checkBox.bottom(); ++y)
+            for (int x = checkBox.left(); x <= checkBox.right(); ++x)
+                if (appearance::ContrastRatio(shot.pixelColor(x, y), QColor(238, 247, 255)) >= 3) ++checkBoxInk[dark];
         for (int row = 0; row < 2; ++row) {
             const QColor background = row % 2 == 0 ? QColor(238, 247, 255) : QColor(255, 255, 255);
             for (int column = 0; column < 3; ++column) {
@@ -235,4 +218,6 @@ TEST(CatalogueRowsPaint, RowTextReadsOnThePaintedRowsInBothAppearances) {
             appearance::SaveScreenshot(&w, "dark-main-window");
         }
     }
+    EXPECT_GT(checkBoxInk[false], 0);
+    EXPECT_LE(checkBoxInk[true], checkBoxInk[false] * 2) << "light " << checkBoxInk[false];
 }
