@@ -27,6 +27,8 @@ bool FolderItem::exists() const { return !isNull() && QFileInfo::exists(path_); 
 
 bool FolderItem::isFolder() const { return !isNull() && QFileInfo(path_).isDir(); }
 
+bool FolderItem::isFile() const { return !isNull() && QFileInfo(path_).isFile(); }
+
 bool FolderItem::isReadable() const { return !isNull() && QFileInfo(path_).isReadable(); }
 
 QString FolderItem::name() const {

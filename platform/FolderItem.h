@@ -31,6 +31,8 @@ public:
     FolderItem child(const QString& name) const;
     bool exists() const;
     bool isFolder() const;
+    // A plain file: not a folder, a device or a pipe.
+    bool isFile() const;
     bool isReadable() const;
     QString name() const;
     QString nativePath() const { return path_; }

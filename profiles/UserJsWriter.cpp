@@ -1,7 +1,5 @@
 #include "profiles/UserJsWriter.h"
 
-#include <QFileInfo>
-
 #include "platform/Platform.h"
 #include "profiles/JsString.h"
 #include "profiles/PendingLine.h"
@@ -87,7 +85,7 @@ Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringLi
     if (!userJs.exists()) return refuse(QStringLiteral("Erreur : Le fichier user.js est introuvable."));
 
     // A folder or a device where user.js should be gives no stream to append to.
-    if (!QFileInfo(userJs.nativePath()).isFile()) return refuse(QStringLiteral("Erreur : Impossible de créer ou ouvrir user.js"));
+    if (!userJs.isFile()) return refuse(QStringLiteral("Erreur : Impossible de créer ou ouvrir user.js"));
 
     const Body body = Compose(pendingLines, diagnostics);
     try {
