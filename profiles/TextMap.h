@@ -12,6 +12,7 @@ public:
         return values_.value(key.toCaseFolded(), fallback);
     }
     void insert(const QString& key, const QString& value) { values_.insert(key.toCaseFolded(), value); }
+    void reserve(qsizetype size) { values_.reserve(size); }
     qsizetype size() const { return values_.size(); }
     bool isEmpty() const { return values_.isEmpty(); }
     void clear() { values_.clear(); }
