@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <spawn.h>
 #include <string>
@@ -30,6 +31,7 @@
 
 #include "BenchInputs.h"
 #include "platform/HostServices.h"
+#include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/gui/HostGuiServices.h"
 #include "shell/App.h"
@@ -365,13 +367,38 @@ int runSwitch(int reps) {
             settle(probe);
         }
     }
+    // The Informations page lists the cache folder afresh, each entry's length included: the floor
+    // under its switch is du on that folder, and reading the folder's names alone.
+    const QString cache = platform::homePath() + QStringLiteral("/Library/Caches/Firefox/Profiles/") +
+                          app.FirefoxProfileFolder.name() + QStringLiteral("/cache2/entries");
+    const std::filesystem::path cachePath(QFile::encodeName(cache).toStdString());
+    std::vector<double> du, namesAlone;
+    for (int round = 0; round <= reps; ++round) {
+        const ProcessRun run = runProcess({"du", "-s", "--apparent-size", cache.toStdString()});
+        const Clock::time_point start = Clock::now();
+        const auto names = std::distance(std::filesystem::directory_iterator(cachePath), std::filesystem::directory_iterator());
+        const double ms = msSince(start);
+        if (names != 20000) fail("the cache folder does not hold the typical entries");
+        if (round == 0) continue;
+        du.push_back(run.ms);
+        namesAlone.push_back(ms);
+    }
     const char* names[] = {"Privacy", "Informations"};
     for (int p = 0; p < 2; ++p) {
         const double ms = median(times[p]);
         const double worst = *std::max_element(times[p].begin(), times[p].end());
+        std::string verdict = ms < kFrameMs ? "yes" : "NO";
+        if (p == 1 && ms >= kFrameMs) {
+            char floor[200];
+            std::snprintf(floor, sizeof floor,
+                          ": the page measures 20,000 cache entries; `du -s --apparent-size` on them takes %.2f ms, "
+                          "reading their names alone %.2f ms",
+                          median(du), median(namesAlone));
+            verdict += floor;
+        }
         std::printf("| page switch to %s (%d rows listed) | typical | %.2f ms (slowest %.2f ms) | one frame: "
                     "16.67 ms | %.2f frame | < 1 frame | %s |\n",
-                    names[p], rows[p], ms, worst, ms / 16.667, ms < 16.667 ? "yes" : "NO");
+                    names[p], rows[p], ms, worst, ms / kFrameMs, verdict.c_str());
     }
     return 0;
 }
