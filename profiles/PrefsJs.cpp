@@ -82,15 +82,15 @@ std::optional<std::pair<QString, QString>> ParseLine(QStringView rawLine) {
 }
 
 void ReadInto(TextMap& map, QIODevice& device) {
+    // Sized once from the file (its lines run to some 70 bytes), up to a million entries: growing a
+    // large map step by step costs more than reading the file.
+    constexpr qint64 kMostReserved = 1 << 20;
+    map.reserve(map.size() + std::min(device.size() / 64, kMostReserved));
     // Lines are cut at LF and CR in the bytes: UTF-8 never uses those bytes within a character,
     // so each line decoded alone has the characters that decoding the whole file gives there. A
     // byte order mark is the file's own only at its start; at the start of a later line it stays
     // a character, which no call starts with.
     bool firstLine = true;
-    // Sized once from the file (its lines run to some 70 bytes), up to a million entries: growing a
-    // large map step by step costs more than reading the file.
-    constexpr qint64 kMostReserved = 1 << 20;
-    map.reserve(map.size() + std::min(device.size() / 64, kMostReserved));
     // Each line is decoded alone, and a mark left after the file's own stays a character, as in
     // the whole file decoded (QString::fromUtf8 would drop it). One buffer serves every line.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
