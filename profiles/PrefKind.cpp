@@ -1,27 +1,16 @@
 #include "profiles/PrefKind.h"
 
-#include <limits>
-
 #include "profiles/PrefValue.h"
 
 namespace PrefKinds {
 
 namespace {
 std::optional<qint32> int32Of(const QString& typed) {
-    QStringView digits(typed);
-    const bool negative = digits.startsWith(QLatin1Char('-'));
-    if (negative) digits = digits.sliced(1);
-    if (digits.isEmpty()) return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-        // One past the largest magnitude already rules the value out, whatever digits follow.
-        if (value > qint64(std::numeric_limits<qint32>::max()) + 1) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<qint32>::max()) return std::nullopt;
-    return qint32(value);
+    // Only a minus sign and ASCII digits: toInt alone would also take "+5" or " 5".
+    if (!IsNumericText(typed) || typed.contains(QLatin1Char('.'))) return std::nullopt;
+    bool ok = false;
+    const qint32 value = typed.toInt(&ok);
+    return ok ? std::optional<qint32>(value) : std::nullopt;
 }
 
 // A huge value would make the message box unreadable; its beginning is enough to recognise it.
