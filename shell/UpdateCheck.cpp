@@ -1,3 +1,6 @@
+#include <QRegularExpression>
+#include <QVersionNumber>
+
 #include "platform/Platform.h"
 #include "profiles/Maker.h"
 #include "shell/App.h"
@@ -31,6 +34,16 @@ void showNetworkError(const platform::NetworkError& error) {
     platform::dialogs().messageDialog(dialog);
 }
 
+// The answer as a version: dot-separated decimal numbers and nothing else. A short error text of
+// a server or a portal ("Not Found") is no version, whatever it sorts after.
+QVersionNumber versionOf(const QString& answer) {
+    static const QRegularExpression numbers(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
+    if (!numbers.match(answer).hasMatch()) return {};
+    qsizetype end = 0;
+    const QVersionNumber version = QVersionNumber::fromString(answer, &end);
+    return end == answer.size() ? version : QVersionNumber();  // null when a number overflows
+}
+
 }  // namespace
 
 bool App::CheckUpdate() {
@@ -40,7 +53,12 @@ bool App::CheckUpdate() {
     const QString answer = platform::services().http->get(UpdateUrl, 10).trimmed();
     if (answer.isEmpty()) throw platform::NetworkError(0, QStringLiteral("Aucune réponse du serveur"));
     if (answer.size() > 10) throw platform::NetworkError(0, QStringLiteral("Réponse du serveur non reconnue"));
-    if (answer.compare(current, Qt::CaseInsensitive) <= 0) return false;
+    const QVersionNumber offered = versionOf(answer);
+    if (offered.isNull()) throw platform::NetworkError(0, QStringLiteral("Réponse du serveur non reconnue"));
+    // Number by number, trailing zeros aside: 1.10.0 is after 1.9.0, and 1.1 is 1.1.0.
+    if (QVersionNumber::compare(offered.normalized(),
+                                QVersionNumber(MajorVersion, MinorVersion, BugVersion).normalized()) <= 0)
+        return false;
 
     DockTileBadge();
     platform::MessageDialog dialog;

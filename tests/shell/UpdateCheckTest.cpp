@@ -99,7 +99,7 @@ TEST(UpdateCheck, AsksTheMakersServerOverHttps) {
     EXPECT_EQ(app.UpdateUrl, QStringLiteral("https://update.torvik.fr/auto-update/vantirel/version.txt"));
 }
 
-TEST(UpdateCheck, JudgesTheTrimmedBodyAsText) {
+TEST(UpdateCheck, JudgesTheTrimmedBodyAsAVersionNumberByNumber) {
     struct Case {
         int status;
         const char* body;
@@ -112,8 +112,12 @@ TEST(UpdateCheck, JudgesTheTrimmedBodyAsText) {
         {200, "1.1.1", "1.1.1"},
         {200, " 1.2\r\n", "1.2"},
         {200, "\t2\n", "2"},
-        {200, "1.1.0a", "1.1.0a"},
-        {200, "Maintenant", "Maintenant"},  // ten characters: compared, and letters sort after digits
+        {200, "1.1.00", nullptr},   // as text it would sort after 1.1.0
+        {200, "1.1.0.0", nullptr},
+        {200, "01.1", nullptr},
+        {200, "1.0.10", nullptr},
+        {200, "1.10", "1.10"},
+        {200, "1.1.0.1", "1.1.0.1"},
         {404, "1.2", "1.2"},                // the status is not looked at
         {500, "1.0", nullptr},
     };
@@ -138,7 +142,7 @@ TEST(UpdateCheck, JudgesTheTrimmedBodyAsText) {
     }
 }
 
-TEST(UpdateCheck, RefusesAnEmptyOrOverlongAnswer) {
+TEST(UpdateCheck, RefusesAnAnswerThatIsNoVersion) {
     struct Case {
         const char* body;
         const char* message;
@@ -147,6 +151,17 @@ TEST(UpdateCheck, RefusesAnEmptyOrOverlongAnswer) {
         {" \r\n\t", "Aucune réponse du serveur"},
         {"1.1.0-beta1", "Réponse du serveur non reconnue"},
         {"<html><body>Not found</body></html>", "Réponse du serveur non reconnue"},
+        // Short texts of a server or a portal, and near-versions.
+        {"Not Found", "Réponse du serveur non reconnue"},
+        {"Error", "Réponse du serveur non reconnue"},
+        {"Maintenant", "Réponse du serveur non reconnue"},
+        {"1.1.0a", "Réponse du serveur non reconnue"},
+        {"+1.2", "Réponse du serveur non reconnue"},
+        {"1..2", "Réponse du serveur non reconnue"},
+        {"1.2.", "Réponse du serveur non reconnue"},
+        {"v2", "Réponse du serveur non reconnue"},
+        {"9999999999", "Réponse du serveur non reconnue"},  // beyond any version number
+        {"\u0662.\u0660", "Réponse du serveur non reconnue"},   // Arabic-Indic digits
     };
     for (const Case& c : cases) {
         fakes::Sandbox sandbox;
@@ -262,7 +277,8 @@ TEST(UpdateCheck, SilentServerTimesOut) {
     EXPECT_TRUE(sandbox.desktop->badges.isEmpty());
 }
 
-TEST(UpdateCheck, AnswerIsShownAsPlainText) {
+// Markup in an answer is never taken as a version, and the refusal is shown as plain text.
+TEST(UpdateCheck, MarkupAnswerIsRefusedAsPlainText) {
     fakes::Sandbox sandbox;
     platform::services().dialogs = std::make_unique<platform::HostDialogs>();
     App app;
@@ -285,7 +301,7 @@ TEST(UpdateCheck, AnswerIsShownAsPlainText) {
     });
     closer.start(10);
     EXPECT_TRUE(app._mnuCheckUpdate_Action());
-    EXPECT_EQ(shownText, QStringLiteral("Une version plus récente (<a href=/>) est disponible."));
+    EXPECT_EQ(shownText, QStringLiteral("Réponse du serveur non reconnue"));
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_TRUE(sandbox.desktop->openedUrls.isEmpty());
 }
