@@ -52,9 +52,9 @@ bool App::CheckUpdate() {
     // Whatever the status, the body is what gets judged.
     const QString answer = platform::services().http->get(UpdateUrl, 10).trimmed();
     if (answer.isEmpty()) throw platform::NetworkError(0, QStringLiteral("Aucune réponse du serveur"));
-    if (answer.size() > 10) throw platform::NetworkError(0, QStringLiteral("Réponse du serveur non reconnue"));
     const QVersionNumber offered = versionOf(answer);
-    if (offered.isNull()) throw platform::NetworkError(0, QStringLiteral("Réponse du serveur non reconnue"));
+    if (answer.size() > 10 || offered.isNull())
+        throw platform::NetworkError(0, QStringLiteral("Réponse du serveur non reconnue"));
     // Number by number, trailing zeros aside: 1.10.0 is after 1.9.0, and 1.1 is 1.1.0.
     if (QVersionNumber::compare(offered.normalized(),
                                 QVersionNumber(MajorVersion, MinorVersion, BugVersion).normalized()) <= 0)
