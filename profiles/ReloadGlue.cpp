@@ -44,6 +44,9 @@ bool EnsureUserJs(Window1& window, App& app) {
 }  // namespace
 
 void Window1::ReloadFirefoxProfile() {
+    // An edit still open belongs to the state the reload replaces: it is committed there first,
+    // with its refusal if any, rather than into the new state by the page switch's emptying.
+    ListBox1()->CommitOpenEdit();
     App* app = App::Instance();
     if (!app || app->FirefoxProfileFolder.isNull()) {
         platform::dialogs().messageBox(QStringLiteral("Erreur : Dossier de profil Firefox non défini."));

@@ -1,5 +1,8 @@
 // Glue of Firefox's restart: the process listing, the quit event and the launch through the
 // platform's command runner and Apple events, with the window's dialogs.
+#include <QCoreApplication>
+#include <QGuiApplication>
+
 #include "platform/Platform.h"
 #include "shell/Window1.h"
 
@@ -10,6 +13,18 @@ constexpr int kQuitChecks = 10;
 constexpr int kCheckPauseMs = 500;
 
 bool FirefoxIsRunning() { return !platform::commands().run(kFirefoxListing).output.trimmed().isEmpty(); }
+
+// The busy cursor for as long as it lives, whichever way the wait ends.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// The windows keep painting between the checks; the user's clicks and keys wait for the end.
+void KeepWindowsPainted() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 void ShowError(const QString& message, const QString& explanation) {
     platform::MessageDialog dialog;
@@ -32,12 +47,17 @@ bool Window1::RestartFirefox() {
     if (platform::dialogs().messageDialog(confirm) == platform::DialogButton::Cancel) return false;
 
     if (FirefoxIsRunning()) {
-        // Whether the event was delivered does not matter: only the listing tells whether it quit.
-        platform::services().appleEvents->sendQuit(QStringLiteral("org.mozilla.firefox"));
         bool closed = false;
-        for (int check = 0; check < kQuitChecks && !closed; ++check) {
-            closed = !FirefoxIsRunning();
-            if (!closed) platform::desktop().sleepMs(kCheckPauseMs);
+        {
+            const BusyCursor busy;
+            // Whether the event was delivered does not matter: only the listing tells whether it quit.
+            platform::services().appleEvents->sendQuit(QStringLiteral("org.mozilla.firefox"));
+            for (int check = 0; check < kQuitChecks && !closed; ++check) {
+                closed = !FirefoxIsRunning();
+                if (closed) break;
+                KeepWindowsPainted();
+                platform::desktop().sleepMs(kCheckPauseMs);
+            }
         }
         if (!closed) {
             ShowError(QStringLiteral("Impossible de fermer Firefox."),

@@ -70,6 +70,8 @@ void App::BindMenuHandlers() {
 }
 
 bool App::RunMenuCommand(const QString& itemName) {
+    // A command acts on what the user typed: an edit still open in the list counts first.
+    if (Window1* window = Window1::Existing()) window->ListBox1()->CommitOpenEdit();
     auto it = handlers_.constFind(itemName);
     return it != handlers_.constEnd() && (*it)();
 }

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace {
 constexpr int kTagRole = Qt::UserRole + 1;
@@ -40,6 +44,24 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     }
 
+    // A text its column cuts shows whole in its tooltip, measured at the moment it is asked for,
+    // so that a column the user widened no longer offers one.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid() || index.data(Qt::ToolTipRole).isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString whole = index.data(Qt::DisplayRole).toString();
+        if (!isCut(option, index, whole)) {
+            QToolTip::hideText();
+            return false;
+        }
+        // Capped like the drawn text: a tooltip lays its whole text out too.
+        const QString shown =
+            whole.size() > kMaxShownCharacters ? whole.left(kMaxShownCharacters) + QChar(0x2026) : whole;
+        QToolTip::showText(event->globalPos(), shown, view->viewport(), option.rect);
+        return true;
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
@@ -50,6 +72,20 @@ protected:
 
 private:
     static constexpr qsizetype kMaxShownCharacters = 1000;
+
+    // Whether the style elides the text when it draws the cell: the text area, less the margins
+    // the style keeps on either side, is narrower than the text.
+    bool isCut(const QStyleOptionViewItem& option, const QModelIndex& index, const QString& whole) const {
+        if (whole.size() > kMaxShownCharacters) return true;
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.features &= ~QStyleOptionViewItem::HasDisplay;  // laid out as paint lays it out
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        return opt.fontMetrics.horizontalAdvance(whole) > area.width() - 2 * margin;
+    }
 
     ListBox1* list_;
 };
@@ -78,6 +114,8 @@ ListBox1::ListBox1(QWidget* parent) : QTableWidget(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::SelectedClicked);
+    // One stop of the window's focus chain: Tab leaves the list, the arrows move within it.
+    setTabKeyNavigation(false);
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (updating_ == 0) emit CellAction(item->row(), item->column());
     });
@@ -95,7 +133,51 @@ QTableWidgetItem* ListBox1::ensureItem(int row, int column) {
     return it;
 }
 
+void ListBox1::CommitOpenEdit() {
+    // A refusal shows a message while the commit runs; the editor may close itself then, on
+    // losing the focus, and nothing may commit it a second time.
+    if (committing_ || state() != QAbstractItemView::EditingState || !editor_) return;
+    const QScopedValueRollback<bool> once(committing_, true);
+    const QPointer<QWidget> editor = editor_;
+    commitData(editor);
+    if (editor && state() == QAbstractItemView::EditingState) closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool ListBox1::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool handled = QTableWidget::edit(index, trigger, event);
+    if (handled && state() == QAbstractItemView::EditingState) editor_ = indexWidget(index);
+    return handled;
+}
+
+void ListBox1::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && event->key() == Qt::Key_Space && toggleSelectedRowCheckBox()) return;
+    // Before any row is selected the cursor frames a cell without selecting it: the first Down
+    // selects that row, the first one, rather than moving past it.
+    if (plain && event->key() == Qt::Key_Down && rowCount() > 0 && !selectionModel()->hasSelection()) {
+        selectRow(currentIndex().isValid() ? currentIndex().row() : 0);
+        scrollTo(currentIndex());
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+bool ListBox1::toggleSelectedRowCheckBox() {
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (selected.isEmpty()) return false;
+    const int row = selected.first().row();
+    for (int column = 0; column < columnCount(); ++column) {
+        QTableWidgetItem* it = item(row, column);
+        if (!it || CellTypeAt(row, column) != CellType::CheckBox || !(it->flags() & Qt::ItemIsEnabled)) continue;
+        // The change a click makes, raising the same cell action.
+        it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return true;
+    }
+    return false;
+}
+
 void ListBox1::RemoveAllRows() {
+    CommitOpenEdit();
     Guard g(updating_);
     setRowCount(0);
     lastAdded_ = -1;

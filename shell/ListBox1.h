@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QPointer>
 #include <QTableWidget>
 #include <QVariant>
 #include <functional>
@@ -33,7 +34,12 @@ public:
 
     explicit ListBox1(QWidget* parent = nullptr);
 
+    // Commits an open cell editor first, as Return would, so that what was typed is not lost.
     void RemoveAllRows();
+    // Ends an open cell edit as Return does: the typed text reaches the cell action, with its
+    // checks and refusals, before anything replaces the rows.
+    void CommitOpenEdit();
+    using QTableWidget::edit;
     // Lays the rows out and shows or hides the scroll bar now rather than at the next paint,
     // where a scroll bar appearing would relayout and repaint the whole window a second time.
     void SettleLayout();
@@ -71,13 +77,20 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     QTableWidgetItem* ensureItem(int row, int column);
     void applyWidths();
+    // Space ticks or unticks the selected row's check box, as a click on it would; false when
+    // the row has none.
+    bool toggleSelectedRowCheckBox();
 
     int lastAdded_ = -1;
     int updating_ = 0;  // programmatic changes raise no cell action
     QString widthsText_;
     bool resizable_ = true;
+    QPointer<QWidget> editor_;  // the cell editor last opened
+    bool committing_ = false;
 };

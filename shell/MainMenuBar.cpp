@@ -1,6 +1,8 @@
 #include "shell/MainMenuBar.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyleOptionMenuItem>
 
@@ -16,6 +18,31 @@ protected:
         if (action->isSeparator()) option->text.clear();
     }
 };
+
+// What each Edit item does to the focused text field, and when it has something to do there.
+struct EditCommand {
+    const char* name;
+    bool (*applies)(const QLineEdit&);
+    void (*run)(QLineEdit&);
+};
+
+bool showsText(const QLineEdit& f) { return f.echoMode() == QLineEdit::Normal; }
+
+const EditCommand kEditCommands[] = {
+    {"EditUndo", [](const QLineEdit& f) { return !f.isReadOnly() && f.isUndoAvailable(); },
+     [](QLineEdit& f) { f.undo(); }},
+    {"EditCut", [](const QLineEdit& f) { return !f.isReadOnly() && showsText(f) && f.hasSelectedText(); },
+     [](QLineEdit& f) { f.cut(); }},
+    {"EditCopy", [](const QLineEdit& f) { return showsText(f) && f.hasSelectedText(); },
+     [](QLineEdit& f) { f.copy(); }},
+    {"EditPaste", [](const QLineEdit& f) { return !f.isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty(); },
+     [](QLineEdit& f) { f.paste(); }},
+    {"EditClear", [](const QLineEdit& f) { return !f.isReadOnly() && f.hasSelectedText(); },
+     [](QLineEdit& f) { f.del(); }},
+    {"EditSelectAll", [](const QLineEdit& f) { return !f.text().isEmpty(); }, [](QLineEdit& f) { f.selectAll(); }},
+};
+
+QLineEdit* focusedTextField() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
 }  // namespace
 
 MainMenuBar* MainMenuBar::Instance() {
@@ -91,6 +118,36 @@ void MainMenuBar::Untitled1() {
     addNamedItem(m, QStringLiteral("EditClear"), QStringLiteral("&Delete"));
     addNamedItem(m, QStringLiteral("EditSeparator2"), QStringLiteral("-"));
     addNamedItem(m, QStringLiteral("EditSelectAll"), QStringLiteral("Tout sélectionner"), Qt::Key_A);
+    FollowFocusedTextField();
+}
+
+void MainMenuBar::FollowFocusedTextField() {
+    for (const EditCommand& command : kEditCommands) {
+        connect(Item(QLatin1String(command.name)), &QAction::triggered, this, [run = command.run] {
+            if (QLineEdit* field = focusedTextField()) run(*field);
+        });
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { WatchTextField(now); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainMenuBar::UpdateEditItems);
+    connect(Menu(QStringLiteral("EditMenu")), &QMenu::aboutToShow, this, &MainMenuBar::UpdateEditItems);
+    WatchTextField(QApplication::focusWidget());
+}
+
+void MainMenuBar::WatchTextField(QWidget* focused) {
+    for (const QMetaObject::Connection& c : std::as_const(fieldWatch_)) disconnect(c);
+    fieldWatch_.clear();
+    if (auto* field = qobject_cast<QLineEdit*>(focused)) {
+        // A change of text is also a change of what Annuler can undo.
+        fieldWatch_ << connect(field, &QLineEdit::textChanged, this, &MainMenuBar::UpdateEditItems)
+                    << connect(field, &QLineEdit::selectionChanged, this, &MainMenuBar::UpdateEditItems);
+    }
+    UpdateEditItems();
+}
+
+void MainMenuBar::UpdateEditItems() {
+    const QLineEdit* field = focusedTextField();
+    for (const EditCommand& command : kEditCommands)
+        Item(QLatin1String(command.name))->setEnabled(field && command.applies(*field));
 }
 
 void MainMenuBar::Untitled2() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAction>
+#include <QList>
 #include <QMenuBar>
 
 // The application's one menu bar. Every menu and item carries a name (its objectName) unique in
@@ -26,6 +27,13 @@ private:
     // shortcutKey: the letter that goes with Command, or 0 for none.
     QAction* addNamedItem(const QString& menuName, const QString& name, const QString& text, int shortcutKey = 0,
                           QAction::MenuRole role = QAction::NoRole);
+    // The Edit items act on the text field that has the keyboard focus (the list's cell editor,
+    // the search field), and are enabled only while there is something there for them to do.
+    void FollowFocusedTextField();
+    void WatchTextField(QWidget* focused);
+    void UpdateEditItems();
+
+    QList<QMetaObject::Connection> fieldWatch_;
 };
 
 // Global accessors over the application's menu bar.

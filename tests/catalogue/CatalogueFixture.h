@@ -2,6 +2,7 @@
 // A main window with an editing state as a completed reload leaves it (empty prefs dictionary,
 // the six sections) and the category header, for driving the list as a user would.
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include "shell/App.h"
@@ -36,4 +37,13 @@ protected:
     // What a user does in the current-value cell; the widget raises the cell action itself.
     void tick(int row, bool ticked) { list().item(row, 2)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked); }
     void type(int row, const QString& text) { list().item(row, 2)->setText(text); }
+    // Opens the current-value cell's editor and types there, leaving it open: no Return.
+    void typeWithoutReturn(int row, const QString& text) {
+        list().setCurrentCell(row, 2);
+        list().edit(list().currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(list().indexWidget(list().currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        editor->insert(text);
+    }
 };

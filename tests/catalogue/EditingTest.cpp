@@ -1,8 +1,20 @@
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <functional>
+
 #include "CatalogueFixture.h"
+#include "catalogue/Editing.h"
 
 namespace {
 const QString kMark = QString::fromUtf8("\xE2\x80\xA2 ");
+
+void pressSpace(QWidget* target) {
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(target, &event);
 }
+}  // namespace
 
 using CellEditing = CatalogueWindow;
 
@@ -169,4 +181,97 @@ TEST_F(CellEditing, NoEditingStateBeforeTheFirstCompleteReload) {
     EXPECT_FALSE(w.prefsDict);
     EXPECT_TRUE(w.modifiedPrefs.isEmpty());
     EXPECT_EQ(list().CellTextAt(0, 0), "A");
+}
+
+TEST_F(CellEditing, SpaceTicksTheSelectedRowsBoxFromAnyColumn) {
+    w.CurrentSection = "Network & Connectivity";
+    w.AddPrefToListBox("🔒 Préchargement des liens", {"network.prefetch-next"}, {"true"});
+    w.AddPrefToListBox("Niveau", {"browser.sessionstore.privacy_level"}, {"0"});
+
+    list().setCurrentCell(0, 0);  // the row selected, the keyboard on its label
+    pressSpace(&list());
+    EXPECT_FALSE(list().CellCheckBoxValueAt(0, 2));
+    EXPECT_EQ(list().CellTextAt(0, 2), "false");
+    EXPECT_EQ(w.modifiedPrefs,
+              QStringList({"user_pref('network.prefetch-next', false); // Section: Network & Connectivity"}));
+    EXPECT_EQ(list().CellTextAt(0, 0), kMark + "🔒 Préchargement des liens");
+
+    list().setCurrentCell(0, 1);
+    pressSpace(&list());
+    EXPECT_TRUE(list().CellCheckBoxValueAt(0, 2));
+    EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+    EXPECT_EQ(list().CellTextAt(0, 0), "🔒 Préchargement des liens");
+
+    // A row without a check box: nothing to tick.
+    list().setCurrentCell(1, 0);
+    pressSpace(&list());
+    EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+    EXPECT_EQ(list().CellTextAt(1, 2), "0");
+    EXPECT_TRUE(sandbox.dialogs->boxes.isEmpty());
+}
+
+// A value typed without Return, then an action that empties or rebuilds the list: the value is
+// committed first as Return commits it, refusal included. A reload then drops the pending lines
+// it always drops, but it does not record the edit into the state it builds.
+TEST_F(CellEditing, AnEditLeftOpenIsCommittedBeforeTheListIsRebuilt) {
+    const QString level = "browser.sessionstore.privacy_level";
+    const QByteArray prefs = "user_pref(\"a.b\", 1);\n";
+    app.FirefoxProfileFolder = platform::FolderItem(sandbox.makeProfile("p1", &prefs));
+    sandbox.makeProfile("p2", &prefs);
+    QAction otherProfile;
+    otherProfile.setData(QStringLiteral("Profiles/p2"));
+
+    struct Action {
+        const char* name;
+        std::function<void()> run;
+        bool reloads;
+    } actions[] = {
+        {"page switch", [&] { w.Toolbar11()->ToolbarItemPerf->trigger(); }, false},
+        {"modified-only box", [&] { w.cb_ShowModifiedOnly()->setChecked(true); }, false},
+        {"profile switch", [&] { w.ProfileMenuItemSelected(&otherProfile); }, true},
+        {"reload", [&] { w.ReloadFirefoxProfile(); }, true},
+        {"reset",
+         [&] {
+             sandbox.dialogs->answers = {platform::DialogButton::Cancel};
+             app.RunMenuCommand("InitIPrefsItem");
+         },
+         false},
+        {"search",
+         [&] {
+             QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+             app.RunMenuCommand("SearchPrefItem");
+         },
+         false},
+    };
+    for (const Action& action : actions) {
+        for (const QString value : {"7", "abc"}) {
+            SCOPED_TRACE(std::string(action.name) + " after " + value.toStdString());
+            {
+                const QSignalBlocker quiet(w.cb_ShowModifiedOnly());
+                w.cb_ShowModifiedOnly()->setChecked(false);
+            }
+            list().RemoveAllRows();
+            w.ListBoxHeader();
+            w.prefsDict = TextMap();
+            w.initialStates.reset();
+            w.modifiedPrefs.clear();
+            w.CurrentSection = "Privacy & Anonymity";
+            w.AddPrefToListBox("Niveau", {level}, {"0"});
+            sandbox.dialogs->boxes.clear();
+
+            typeWithoutReturn(0, value);
+            ASSERT_TRUE(w.modifiedPrefs.isEmpty());
+            action.run();
+
+            const std::optional<QString> refusal = PendingStore::Refusal("Niveau", {level}, value);
+            if (refusal) {
+                EXPECT_EQ(sandbox.dialogs->boxes.value(0), *refusal);
+                EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+            } else if (action.reloads) {
+                EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+            } else {
+                EXPECT_EQ(w.modifiedPrefs, QStringList({"user_pref('" + level + "', 7); // Section: Privacy & Anonymity"}));
+            }
+        }
+    }
 }

@@ -1,3 +1,5 @@
+#include <QGuiApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "WindowFixture.h"
@@ -103,4 +105,62 @@ TEST_F(RestartTest, LaunchFailureIsShownAndNotLogged) {
     ExpectDialog(sandbox.dialogs->dialogs[1],
                  errorDialog(S("Impossible de lancer Firefox."), S("Erreur: lancement refusé")));
     EXPECT_TRUE(sandbox.log->lines.isEmpty());
+}
+
+namespace {
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+int overrideShape() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? int(cursor->shape()) : -1;
+}
+}  // namespace
+
+// While it waits for Firefox to quit, the program shows the busy cursor and keeps its windows
+// painted; the cursor is back to normal however the wait ends.
+TEST_F(RestartTest, TheWaitShowsTheBusyCursorAndKeepsPainting) {
+    PaintCounter window;
+    window.resize(200, 100);
+    window.show();
+    QCoreApplication::processEvents();
+
+    struct Case {
+        const char* name;
+        int listed;
+        bool listingFails;  // the fourth listing cannot run
+    } cases[] = {{"quits", 3, false}, {"never quits", 50, false}, {"listing fails", 50, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox.commands->lines.clear();
+        firefoxListedFor(c.listed);
+        if (c.listingFails) {
+            auto listed = sandbox.commands->answer;
+            sandbox.commands->answer = [this, listed](const QString& line) {
+                if (sandbox.commands->lines.count(kListing) == 4) throw std::runtime_error("ps introuvable");
+                return listed(line);
+            };
+        }
+        QList<int> shapes;
+        QList<int> paintsSeen;
+        sandbox.desktop->onSleep = [&](int) {
+            shapes.append(overrideShape());
+            paintsSeen.append(window.paints);
+            window.update();  // painted again before the next pause if the wait lets it
+        };
+        try {
+            w.RestartFirefox();
+        } catch (const std::runtime_error&) {
+            EXPECT_TRUE(c.listingFails);
+        }
+        ASSERT_GE(shapes.size(), 2);
+        EXPECT_EQ(shapes, QList<int>(shapes.size(), int(Qt::WaitCursor)));
+        EXPECT_GT(paintsSeen[1], paintsSeen[0]);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
 }

@@ -1,6 +1,11 @@
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolTip>
 #include <QStyledItemDelegate>
 #include <QTableWidgetItem>
 #include <gtest/gtest.h>
@@ -13,6 +18,18 @@ ListBox1* listWithRows(ListBox1& list, int rows) {
     list.SetColumnCount(3);
     for (int r = 0; r < rows; ++r) list.AddRow({QStringLiteral("r%1").arg(r), QStringLiteral("d"), QStringLiteral("v")});
     return &list;
+}
+
+void pressDown(ListBox1& list) {
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&list, &event);
+}
+
+// Asks the list for the tooltip of a cell as the pointer resting on it does.
+void hover(ListBox1& list, int row, int column) {
+    const QPoint at = list.visualRect(list.model()->index(row, column)).center();
+    QHelpEvent event(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &event);
 }
 }  // namespace
 
@@ -136,4 +153,64 @@ TEST(ListBox, SelectingARowLeavesTheHeaderAsItWas) {
     list.selectRow(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(list.horizontalHeader()->grab().toImage(), unselected);
+}
+
+// Focus coming in frames the first cell without selecting its row; the first Down selects that
+// row, the next ones move row by row.
+TEST(ListBox, TheFirstDownSelectsTheFirstRow) {
+    ListBox1 list;
+    listWithRows(list, 3);
+    list.selectionModel()->setCurrentIndex(list.model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    ASSERT_FALSE(list.selectionModel()->hasSelection());
+
+    QList<int> selected;
+    for (int press = 0; press < 3; ++press) {
+        pressDown(list);
+        const QModelIndexList rows = list.selectionModel()->selectedRows();
+        selected.append(rows.size() == 1 ? rows.first().row() : -1);
+    }
+    EXPECT_EQ(selected, QList<int>({0, 1, 2}));
+}
+
+TEST(ListBox, ACutTextShowsWholeInItsTooltip) {
+    ListBox1 list;
+    list.resize(400, 200);
+    list.SetColumnCount(3);
+    list.SetColumnWidths(QStringLiteral("70%, 15%, 15%"));
+    const QString url = QStringLiteral("https://normandy.cdn.mozilla.net/api/v1/recipe/signed/?filter=long");
+    list.AddRow({QStringLiteral("court"), QStringLiteral("true"), url});
+    list.show();
+
+    hover(list, 0, 0);  // a text that fits: no tooltip
+    EXPECT_TRUE(QToolTip::text().isEmpty());
+    list.setColumnWidth(2, 2000);  // widened by the user until the text fits
+    hover(list, 0, 2);
+    EXPECT_TRUE(QToolTip::text().isEmpty());
+    list.setColumnWidth(2, 60);
+    hover(list, 0, 2);
+    EXPECT_EQ(QToolTip::text(), url);
+}
+
+// Emptying the list commits an open edit first, once, even when the cell action itself empties
+// the list again.
+TEST(ListBox, EmptyingCommitsAnOpenEditOnce) {
+    ListBox1 list;
+    listWithRows(list, 2);
+    list.SetCellTypeAt(1, 2, ListBox1::CellType::TextField);
+    QStringList committed;
+    QObject::connect(&list, &ListBox1::CellAction, [&](int row, int column) {
+        committed.append(list.CellTextAt(row, column));
+        list.RemoveAllRows();
+    });
+    list.setCurrentCell(1, 2);
+    list.edit(list.currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(list.indexWidget(list.currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("42"));
+
+    list.RemoveAllRows();
+    EXPECT_EQ(committed, QStringList({QStringLiteral("42")}));
+    EXPECT_EQ(list.RowCount(), 0);
+    list.RemoveAllRows();
+    EXPECT_EQ(committed.size(), 1);
 }

@@ -1,5 +1,10 @@
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
+#include <QVBoxLayout>
 
 #include "shell/App.h"
 #include "shell/ShellFixture.h"
@@ -86,7 +91,9 @@ TEST_F(MenuBar, ItemsWithTheirNamesTextsShortcutsAndRoles) {
         EXPECT_EQ(item->shortcut(), QKeySequence(QString::fromUtf8(row.shortcut)));
         EXPECT_EQ(item->menuRole(), row.role);
         EXPECT_TRUE(item->isVisible());
-        EXPECT_TRUE(item->isEnabled());
+        // The Edit commands have nothing to act on without a focused text field.
+        const bool editCommand = QLatin1String(row.menu) == QLatin1String("EditMenu") && !item->isSeparator();
+        EXPECT_EQ(item->isEnabled(), !editCommand);
         EXPECT_FALSE(item->isChecked());
         EXPECT_EQ(item->isCheckable(), name == QLatin1String("DebugItem"));
     }
@@ -123,4 +130,72 @@ TEST_F(MenuBar, QuitItemEndsTheEventLoopWithZero) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(sandbox.dialogs->shown.isEmpty());
     EXPECT_TRUE(sandbox.commands->lines.isEmpty());
+}
+
+namespace {
+const QStringList kEditCommands = {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"};
+
+QStringList enabledEditCommands() {
+    QStringList enabled;
+    for (const QString& name : kEditCommands)
+        if (MainMenuBar::Instance()->Item(name)->isEnabled()) enabled << name;
+    return enabled;
+}
+
+void choose(const char* name) { MainMenuBar::Instance()->Item(QString::fromUtf8(name))->trigger(); }
+}  // namespace
+
+// The Edit commands act on the focused text field, here the list's cell editor, and are enabled
+// only while there is something there for them to do.
+TEST_F(MenuBar, EditCommandsFollowTheFocusedTextField) {
+    QWidget window;
+    auto* list = new ListBox1(&window);
+    auto* button = new QPushButton(QStringLiteral("Appliquer"), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(list);
+    layout->addWidget(button);
+    list->SetColumnCount(1);
+    list->AddRow({QStringLiteral("25")});
+    list->SetCellTypeAt(0, 0, ListBox1::CellType::TextField);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QGuiApplication::clipboard()->clear();
+
+    button->setFocus();
+    EXPECT_EQ(enabledEditCommands(), QStringList());
+
+    list->setCurrentCell(0, 0);
+    list->edit(list->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    // The editor opens on its whole text, selected, with nothing to undo.
+    EXPECT_EQ(enabledEditCommands(), QStringList({"EditCut", "EditCopy", "EditClear", "EditSelectAll"}));
+
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    QApplication::sendEvent(editor, &typed);
+    EXPECT_EQ(editor->text(), QStringLiteral("7"));
+    EXPECT_EQ(enabledEditCommands(), QStringList({"EditUndo", "EditSelectAll"}));
+
+    choose("EditUndo");
+    EXPECT_EQ(editor->text(), QStringLiteral("25"));
+    choose("EditSelectAll");
+    choose("EditCut");
+    EXPECT_EQ(editor->text(), QString());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("25"));
+    EXPECT_EQ(enabledEditCommands(), QStringList({"EditUndo", "EditPaste"}));
+    choose("EditPaste");
+    choose("EditPaste");
+    EXPECT_EQ(editor->text(), QStringLiteral("2525"));
+    choose("EditSelectAll");
+    choose("EditClear");
+    EXPECT_EQ(editor->text(), QString());
+    choose("EditUndo");
+    choose("EditSelectAll");
+    choose("EditCopy");
+    EXPECT_EQ(editor->text(), QStringLiteral("2525"));
+
+    // The field loses the focus: nothing to act on any more, the clipboard's text included.
+    button->setFocus();
+    EXPECT_EQ(enabledEditCommands(), QStringList());
+    QGuiApplication::clipboard()->clear();
 }

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QPointer>
 #include <QScreen>
@@ -25,6 +26,13 @@ QStringList tabOrder(QWidget* first, const QList<QWidget*>& among) {
         w = w->nextInFocusChain();
     } while (w && w != first);
     return order;
+}
+
+// Presses a key where the keyboard focus is and returns the name of the control that has it next.
+QString pressAtFocus(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(window->focusWidget(), &event);
+    return window->focusWidget()->objectName();
 }
 }  // namespace
 
@@ -176,4 +184,21 @@ TEST_F(MainWindow, ProfilesItemIsShownAndFilledForTwoProfiles) {
     QStringList texts;
     for (QAction* a : loadNewProfileItem()->menu()->actions()) texts << a->text();
     EXPECT_EQ(texts, QStringList({"Perso", "Travail"}));
+}
+
+// The list is one stop of the focus, however many rows and cells it holds.
+TEST_F(MainWindow, TabAndShiftTabStopOnceAtTheList) {
+    auto* window = new Window1();
+    window->show();
+    ListBox1* list = window->ListBox1();
+    for (int r = 0; r < 3; ++r) list->AddRow({QStringLiteral("ligne"), QStringLiteral("1"), QStringLiteral("2")});
+    list->setFocus(Qt::TabFocusReason);
+
+    QStringList forward;
+    for (int press = 0; press < 3; ++press) forward << pressAtFocus(window, Qt::Key_Tab);
+    EXPECT_EQ(forward, QStringList({"cb_ShowModifiedOnly", "Btn_Apply", "ListBox1"}));
+    QStringList backward;
+    for (int press = 0; press < 3; ++press) backward << pressAtFocus(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(backward, QStringList({"Btn_Apply", "cb_ShowModifiedOnly", "ListBox1"}));
+    delete window;
 }
