@@ -10,26 +10,30 @@ vantirel_write_info_plist(${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/Info.plist
 target_sources(vantirel PRIVATE ${VANTIREL_MAC_ICON})
 set_source_files_properties(${VANTIREL_MAC_ICON} PROPERTIES MACOSX_PACKAGE_LOCATION Resources)
 
-# Installing puts the bundle at the top of the prefix and makes it self-contained: macdeployqt,
-# beside Qt's qmake, copies in the Qt frameworks and the platform, style and image-format plug-ins
-# and writes qt.conf, to which the folder of Qt's French translation is added. Last, the bundle is
-# signed ad hoc, as Apple silicon requires of every binary macdeployqt changed.
+# QtGui loads QtDBus on a Mac, but macdeployqt misses a framework that only another framework
+# names through @rpath; linked here, QtDBus is a dependency of the executable, which it follows.
+find_package(Qt6 REQUIRED COMPONENTS DBus)
+target_link_libraries(vantirel PRIVATE Qt6::DBus)
+
+# Installing puts the bundle at the top of the prefix with Qt's French translation inside it, then
+# makes it self-contained and signs it (cmake/MacDeploy.cmake).
 get_target_property(qmake Qt6::qmake LOCATION)
 get_filename_component(qt_bin_dir ${qmake} DIRECTORY)
 find_program(MACDEPLOYQT macdeployqt HINTS ${qt_bin_dir} NO_DEFAULT_PATH REQUIRED)
+find_program(OTOOL otool REQUIRED)
+find_program(CODESIGN codesign REQUIRED)
 vantirel_qt_translations_dir(qt_translations_dir)
 
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
   set(CMAKE_INSTALL_PREFIX /Applications CACHE PATH "Where cmake --install puts the application" FORCE)
 endif()
 install(TARGETS vantirel BUNDLE DESTINATION .)
-set(bundle "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VANTIREL_BUNDLE_NAME}.app")
 install(FILES ${qt_translations_dir}/${VANTIREL_QT_TRANSLATION}
         DESTINATION ${VANTIREL_BUNDLE_NAME}.app/Contents/Resources/translations)
 install(CODE "
-  execute_process(COMMAND \"${MACDEPLOYQT}\" \"${bundle}\" COMMAND_ERROR_IS_FATAL ANY)
-  file(APPEND \"${bundle}/Contents/Resources/qt.conf\" \"Translations = Resources/translations\\n\")
-  execute_process(COMMAND codesign --force --deep --sign - \"${bundle}\" COMMAND_ERROR_IS_FATAL ANY)
+  include(\"${CMAKE_SOURCE_DIR}/cmake/MacDeploy.cmake\")
+  vantirel_deploy_bundle(\"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VANTIREL_BUNDLE_NAME}.app\" ${VANTIREL_BUNDLE_NAME}
+                         \"${MACDEPLOYQT}\" \"${OTOOL}\" \"${CODESIGN}\")
 ")
 
 # cpack makes Vantirel-1.1.0.dmg, the bundle beside a link to /Applications.

@@ -18,13 +18,12 @@ FolderItem firefoxDataFolder() {
 }
 
 QString applicationsPath() {
-#ifdef Q_OS_MACOS
-    return QStringLiteral("/Applications");
-#else
+    // Honoured on a Mac too, so that the tests there never reach the real /Applications. An
+    // application opened from the Finder or the Dock gets launchd's environment, which has no
+    // such variable: only a start from a shell that sets it moves the folder.
     QString root = QString::fromLocal8Bit(qgetenv("VANTIREL_ROOT"));
     while (root.endsWith(QLatin1Char('/'))) root.chop(1);
     return root + QStringLiteral("/Applications");
-#endif
 }
 
 QString firefoxAppPath() { return applicationsPath() + QStringLiteral("/Firefox.app"); }

@@ -10,7 +10,7 @@ FolderItem homeFolder();
 FolderItem libraryFolder();
 // ~/Library/Application Support/Firefox
 FolderItem firefoxDataFolder();
-// "/Applications" on a Mac; under $VANTIREL_ROOT when that is set (sandbox runs).
+// "/Applications", or under $VANTIREL_ROOT when that is set (sandbox runs and tests, on every system).
 QString applicationsPath();
 // <applications>/Firefox.app
 QString firefoxAppPath();

@@ -50,6 +50,9 @@ public:
 class MainRoad : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifndef Q_OS_LINUX
+        GTEST_SKIP() << "the sandbox's stand-in macOS commands and the quit request by SIGTERM need Linux";
+#endif
         ASSERT_TRUE(dir.isValid());
         QProcess make;
         make.start(QStringLiteral("bash"), {QStringLiteral(VANTIREL_SOURCE_DIR "/tools/make-sandbox.sh"), dir.path()});
@@ -87,6 +90,7 @@ protected:
     }
 
     void TearDown() override {
+        if (saved.isEmpty()) return;  // SetUp stopped before it changed anything
         // End every firefox of this sandbox, whatever the test left running.
         for (qint64 pid : platform::HostAppleEvents::processesMatching(dir.path())) ::kill(static_cast<pid_t>(pid), SIGKILL);
         platform::install(nullptr);

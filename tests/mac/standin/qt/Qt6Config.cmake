@@ -1,0 +1,28 @@
+# A stand-in Qt 6 package for configuring the Apple build elsewhere: each module is a framework of
+# the stand-in Qt folder laid out by check_install.sh, and qmake and macdeployqt are its scripts.
+# moc and rcc are the host's, which the configuration asks about.
+set(_standin_qt "${CMAKE_CURRENT_LIST_DIR}")
+foreach(module Core Gui Widgets Network DBus)
+  if(NOT TARGET Qt6::${module})
+    add_library(Qt6::${module} SHARED IMPORTED)
+    set_target_properties(Qt6::${module} PROPERTIES
+      IMPORTED_LOCATION "${_standin_qt}/lib/Qt${module}.framework/Qt${module}"
+      INTERFACE_QT_MAJOR_VERSION 6)
+  endif()
+  set(Qt6${module}_FOUND TRUE)
+  set(Qt6_${module}_FOUND TRUE)
+endforeach()
+foreach(tool moc rcc)
+  if(NOT TARGET Qt6::${tool})
+    add_executable(Qt6::${tool} IMPORTED)
+    set_target_properties(Qt6::${tool} PROPERTIES IMPORTED_LOCATION "${STANDIN_HOST_QT_LIBEXEC}/${tool}")
+  endif()
+endforeach()
+if(NOT TARGET Qt6::qmake)
+  add_executable(Qt6::qmake IMPORTED)
+  set_target_properties(Qt6::qmake PROPERTIES IMPORTED_LOCATION "${_standin_qt}/bin/qmake")
+endif()
+set(Qt6Core_VERSION_MAJOR 6)
+set(Qt6Core_VERSION_MINOR 4)
+set(Qt6_VERSION 6.4.0)
+set(Qt6_FOUND TRUE)
