@@ -9,6 +9,8 @@ usage() {
 Usage: make-sandbox.sh DIR [options]
   --prefs-lines N        user_pref lines in the active profile's prefs.js (default: the ~60 base lines)
   --stores N             profile-group stores (default 1; 0 for none)
+  --cache-entries N      disk-cache entries of the active profile, sized without writing their bytes
+                         (default: 36 small written ones)
   --firefox-version V    CFBundleShortVersionString of Firefox.app (default 137.0.1)
   --no-firefox-app       no Firefox.app under DIR/root/Applications
   --no-profile           Firefox never run: no installs.ini, profiles.ini, profiles or caches
@@ -26,11 +28,12 @@ count_arg() {
     [[ ${2:-} =~ ^[0-9]+$ ]] || die "$1 needs a whole number"
 }
 
-dir="" prefs_lines="" stores=1 version=137.0.1 with_app=1 with_profile=1 with_user_js=1
+dir="" prefs_lines="" cache_entries="" stores=1 version=137.0.1 with_app=1 with_profile=1 with_user_js=1
 while (($#)); do
     case $1 in
         --prefs-lines) count_arg "$1" "${2:-}"; prefs_lines=$2; shift 2 ;;
         --stores) count_arg "$1" "${2:-}"; stores=$2; shift 2 ;;
+        --cache-entries) count_arg "$1" "${2:-}"; cache_entries=$2; shift 2 ;;
         --firefox-version)
             [[ ${2:-} =~ ^[0-9]+(\.[0-9]+)*$ ]] || die "--firefox-version needs a version such as 137.0.1"
             version=$2
@@ -266,11 +269,11 @@ extra_prefs() {
     awk -v count="$1" 'BEGIN {
         for (i = 1; i <= count; i++) {
             k = i % 6
-            if (k == 0) printf "user_pref(\"app.update.lastUpdateTime.background-timer-%d\", %d);\n", i, 1743000000 + i * 37
-            else if (k == 1) printf "user_pref(\"print.printer_Imprimante_%d.print_bgcolor\", %s);\n", i, (i % 4 ? "false" : "true")
-            else if (k == 2) printf "user_pref(\"print.printer_Imprimante_%d.print_footerleft\", \"Page &PT — Bureau %d\");\n", i, i
-            else if (k == 3) printf "user_pref(\"extensions.webextensions.ExtensionStorageIDB.migrated.extension%d@vantirel.test\", true);\n", i
-            else if (k == 4) printf "user_pref(\"browser.sessionstore.closedTab%d.state\", \"{\\\"title\\\":\\\"Onglet %d\\\",\\\"index\\\":%d}\");\n", i, i, i % 9
+            if (k == 0) printf "user_pref(\"app.update.lastUpdateTime.timer-%d\", %d);\n", i, 1743000000 + i * 37
+            else if (k == 1) printf "user_pref(\"print.printer_HP_%d.print_bgcolor\", %s);\n", i, (i % 4 ? "false" : "true")
+            else if (k == 2) printf "user_pref(\"print.printer_HP_%d.print_footerleft\", \"Page &PT — Bureau %d\");\n", i, i
+            else if (k == 3) printf "user_pref(\"extensions.ExtensionStorageIDB.migrated.ext%d@vantirel.test\", true);\n", i
+            else if (k == 4) printf "user_pref(\"browser.tabs.closed%d\", \"{\\\"title\\\":\\\"Onglet %d\\\"}\");\n", i, i
             else printf "user_pref(\"media.gmp-plugin%d.lastInstallStart\", %d);\n", i, 1743580000 + i
         }
     }'
@@ -367,6 +370,11 @@ EOF
 make_cache() {
     local entries=$1 count=$2 seed=20250324 blob name part size i j
     mkdir -p "$entries" "$entries/../doomed"
+    printf 'cache index\n' >"$entries/../index"
+    if [[ -n $cache_entries ]]; then
+        make_sized_entries "$entries" "$cache_entries"
+        return
+    fi
     blob=$(printf '%0128d' 0)
     blob=$blob$blob$blob$blob$blob$blob$blob$blob
     blob=$blob$blob$blob$blob$blob$blob$blob$blob
@@ -380,7 +388,21 @@ make_cache() {
         size=$((100 + seed % 8000))
         printf '%s' "${blob:0:size}" >"$entries/$name"
     done
-    printf 'cache index\n' >"$entries/../index"
+}
+
+# COUNT entries of lengths as a used cache has them (median about 5 KB, a long tail up to 8 MB),
+# given without writing their bytes: the program reads only each entry's length. One perl
+# process, as a process per entry would take minutes for 100,000 of them.
+make_sized_entries() {
+    perl -e 'my ($folder, $count) = @ARGV;
+        srand(20250324);
+        for my $i (0 .. $count - 1) {
+            my $path = sprintf("%s/%08X%08X%08X%08X%08X", $folder, (map { int(rand(2**32)) } 1 .. 4), $i);
+            my $normal = sqrt(-2 * log(1 - rand())) * cos(6.283185307 * rand());
+            my $length = exp(8.5 + 1.8 * $normal);
+            open(my $entry, ">", $path) or die "make-sandbox.sh: cannot make $path: $!\n";
+            truncate($entry, int($length < 8e6 ? $length : 8e6)) or die "make-sandbox.sh: cannot size $path: $!\n";
+        }' "$1" "$2"
 }
 
 if ((with_profile)); then
