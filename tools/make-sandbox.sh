@@ -263,18 +263,26 @@ user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
 EOF
 }
 
-# COUNT more lines of the kinds a long-used profile piles up: per-printer settings, timers,
-# migrated extensions, closed-tab state with escaped quotes.
+# COUNT more lines of the kinds a long-used profile piles up, under made-up names of Firefox's
+# forms: Booleans, counters, timestamps, words, addresses, escaped JSON, accented paths, ids.
 extra_prefs() {
     awk -v count="$1" 'BEGIN {
+        srand(20250324)
+        n_roots = split("browser dom extensions media network privacy security services.sync toolkit.telemetry app.update gfx layout devtools datareporting.policy signon places font.name intl javascript.options widget ui print.printer_Brother_HL pdfjs identity.fxaccounts webgl permissions image accessibility general editor sidebar nimbus", roots, " ")
+        n_middles = split("cache content tabs sessionstore startup download history search urlbar newtabpage.activity-stream toolbar theme engine storage timers ssl tls cookie proxy http dns webrtc autoplay fullscreen layers zoom migration uiCustomization pageActions contentblocking region laterrun shell experiments", middles, " ")
+        n_leaves = split("enabled lastUpdateTime count version interval max_entries url id timestamp migrated state size ms seen hash path locale mode level lastCheck disabled prompt expiration retries", leaves, " ")
+        n_words = split("default|strict|system|fr-FR|fr, fr-FR, en-US, en|unknown|release|stable|dark|auto|none|compact|Helvetica Neue|Menlo|always", words, "|")
         for (i = 1; i <= count; i++) {
-            k = i % 6
-            if (k == 0) printf "user_pref(\"app.update.lastUpdateTime.timer-%d\", %d);\n", i, 1743000000 + i * 37
-            else if (k == 1) printf "user_pref(\"print.printer_HP_%d.print_bgcolor\", %s);\n", i, (i % 4 ? "false" : "true")
-            else if (k == 2) printf "user_pref(\"print.printer_HP_%d.print_footerleft\", \"Page &PT — Bureau %d\");\n", i, i
-            else if (k == 3) printf "user_pref(\"extensions.ExtensionStorageIDB.migrated.ext%d@vantirel.test\", true);\n", i
-            else if (k == 4) printf "user_pref(\"browser.tabs.closed%d\", \"{\\\"title\\\":\\\"Onglet %d\\\"}\");\n", i, i
-            else printf "user_pref(\"media.gmp-plugin%d.lastInstallStart\", %d);\n", i, 1743580000 + i
+            kind = int(rand() * 100)
+            if (kind < 30) value = rand() < 0.5 ? "true" : "false"
+            else if (kind < 45) value = int(rand() * 202) - 1
+            else if (kind < 60) value = 1600000000 + int(rand() * 160000000)
+            else if (kind < 72) value = "\"" words[1 + int(rand() * n_words)] "\""
+            else if (kind < 82) value = sprintf("\"https://www.site%d.fr/chemin/page.html?id=%d&lang=fr\"", 1 + int(rand() * 99999), 1 + int(rand() * 1000000))
+            else if (kind < 92) value = sprintf("\"{\\\"id\\\":\\\"%d\\\",\\\"ts\\\":%d,\\\"ok\\\":true}\"", 1 + int(rand() * 99999999), 1600000000 + int(rand() * 160000000))
+            else if (kind < 97) value = sprintf("\"/Users/élodie/Library/Application Support/Téléchargements/%d\"", 1 + int(rand() * 9999))
+            else value = sprintf("\"{%08x-%04x-%04x-%04x-%08x%04x}\"", rand() * 2147483647, rand() * 65535, rand() * 65535, rand() * 65535, rand() * 2147483647, rand() * 65535)
+            printf "user_pref(\"%s.%s.p%d.%s\", %s);\n", roots[1 + int(rand() * n_roots)], middles[1 + int(rand() * n_middles)], i, leaves[1 + int(rand() * n_leaves)], value
         }
     }'
 }
