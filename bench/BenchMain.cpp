@@ -1,8 +1,6 @@
 // The benchmark program. Modes:
-//   generate <folder>   lays out the inputs: <folder>/typical (5,000-line prefs.js, 3 profile
-//                       stores, 20,000 cache entries), <folder>/stress (100,000-line prefs.js,
-//                       100,000 cache entries), <folder>/bin
-//   ops <folder> <reps> times the file operations in-process on both, against a frame on the
+//   ops <folder> <reps> times the file operations in-process on the sandboxes <folder>/typical and
+//                       <folder>/stress (bench/run.sh lays them out), against a frame on the
 //                       typical input and against grep and du run as processes on the stress one
 //   startup             starts as the application does and exits once the Security page is painted
 //   switch <reps>       starts likewise, then times page switches in-process
@@ -11,7 +9,6 @@
 // stand-in must come first on PATH. Result rows are printed as Markdown table rows.
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,11 +26,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "BenchInputs.h"
 #include "platform/HostServices.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/gui/HostGuiServices.h"
+#include "profiles/ProfileReader.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
 
@@ -147,19 +144,6 @@ void printRatioRow(const char* what, const std::string& input, const char* refer
                 target, verdict);
 }
 
-int runGenerate(const QString& folder) {
-    try {
-        bench::MakeSandbox(folder + QStringLiteral("/typical/home"), folder + QStringLiteral("/typical/root"),
-                           folder + QStringLiteral("/bin"), {5000, 20000, 3});
-        bench::MakeSandbox(folder + QStringLiteral("/stress/home"), folder + QStringLiteral("/stress/root"),
-                           folder + QStringLiteral("/bin"), {100000, 100000, 3});
-    } catch (const std::exception& e) {
-        fail(e.what());
-    }
-    QDir().mkpath(folder + QStringLiteral("/empty"));
-    return 0;
-}
-
 // The name set on the tenth line from the end of a prefs.js.
 QString nameNearEnd(const QByteArray& prefs) {
     const QList<QByteArray> lines = prefs.trimmed().split('\n');
@@ -173,6 +157,7 @@ QString nameNearEnd(const QByteArray& prefs) {
 // One generated sandbox made the application's: its home and its active profile.
 struct Sandbox {
     QString home;
+    QString profile;     // its active profile's folder, as the application finds it
     std::string prefs;   // its prefs.js
     std::string cache;   // its cache2/entries folder
     QByteArray prefsBytes;
@@ -180,8 +165,13 @@ struct Sandbox {
     std::string needle;  // the call of that name, for grep -F
 
     explicit Sandbox(const QString& folder) : home(folder + QStringLiteral("/home")) {
-        prefs = (bench::ProfilePath(home) + QStringLiteral("/prefs.js")).toStdString();
-        cache = bench::CacheEntriesPath(home).toStdString();
+        qputenv("HOME", QFile::encodeName(home));
+        const QString name = FirefoxProfileReader::GetActiveFirefoxProfile();
+        if (name.isEmpty()) fail("no active profile in " + home.toStdString());
+        profile = home + QStringLiteral("/Library/Application Support/Firefox/Profiles/") + name;
+        prefs = (profile + QStringLiteral("/prefs.js")).toStdString();
+        cache = (home + QStringLiteral("/Library/Caches/Firefox/Profiles/") + name + QStringLiteral("/cache2/entries"))
+                    .toStdString();
         QFile file(QString::fromStdString(prefs));
         if (!file.open(QIODevice::ReadOnly)) fail("cannot read " + prefs);
         prefsBytes = file.readAll();
@@ -189,7 +179,7 @@ struct Sandbox {
         needle = "user_pref(\"" + nameNearEnd.toStdString() + "\",";
     }
     void use(App& app) const {
-        app.FirefoxProfileFolder = platform::FolderItem(bench::ProfilePath(home));
+        app.FirefoxProfileFolder = platform::FolderItem(profile);
         qputenv("HOME", QFile::encodeName(home));
     }
     std::string description() const {
@@ -447,7 +437,7 @@ int runLabels(const QString& file) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: vantirel_bench generate <folder> | ops <folder> <reps> | startup | switch <reps> | labels <file>\n");
+    std::fprintf(stderr, "usage: vantirel_bench ops <folder> <reps> | startup | switch <reps> | labels <file>\n");
     return 64;
 }
 
@@ -456,7 +446,6 @@ int usage() {
 int main(int argc, char* argv[]) {
     if (argc < 2) return usage();
     const std::string mode = argv[1];
-    if (mode == "generate" && argc == 3) return runGenerate(QString::fromLocal8Bit(argv[2]));
 
     // As main() sets it up, so that start-up does the same work.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Benchmarks: builds the Release programs into build-bench, generates the typical and the stress
-# inputs in a temporary folder and prints one Markdown table, each ratio measured side by side in
+# Benchmarks: builds the Release programs into build-bench, lays out the typical and the stress
+# sandboxes in a temporary folder and prints one Markdown table, each ratio measured side by side in
 # this run. bench/README.md says how each figure is taken.
 # Usage: bash bench/run.sh [repetitions]   (default 15; every figure is a median)
 set -euo pipefail
@@ -18,14 +18,17 @@ STOCK=$PWD/build-bench/bench/stock_window
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 echo "Generating the inputs in $WORK..." >&2
-"$BENCH" generate "$WORK"
+# 5,000 and 100,000 lines of prefs.js with its 11-line header.
+bash tools/make-sandbox.sh "$WORK/typical" --prefs-lines 4989 --stores 3 --cache-entries 20000 >/dev/null
+bash tools/make-sandbox.sh "$WORK/stress" --prefs-lines 99989 --stores 3 --cache-entries 100000 >/dev/null
+mkdir "$WORK/empty"
 # Written back now, so that the kernel's flushing does not run during the measurements.
 sync
 
 mkdir -m 700 "$WORK/runtime"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/runtime"
 # The `defaults` stand-in answers the version and setting reads of the start-up.
-export PATH="$WORK/bin:$PATH"
+export PATH="$PWD/bench/bin:$PATH"
 APP_ENV=(env HOME="$WORK/typical/home" VANTIREL_ROOT="$WORK/typical/root")
 # What the opened window shows, for the same window built from stock widgets.
 "${APP_ENV[@]}" "$BENCH" labels "$WORK/labels.txt"

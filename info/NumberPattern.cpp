@@ -1,66 +1,34 @@
 #include "info/NumberPattern.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace info {
 
-namespace {
-struct Pattern {
-    bool grouped = false;
-    int minIntegerDigits = 0;
-    int minDecimals = 0;
-    int maxDecimals = 0;
-};
-
-Pattern parse(const QString& pattern) {
-    Pattern p;
-    bool afterPoint = false;
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('.')) {
-            afterPoint = true;
-        } else if (c == QLatin1Char(',')) {
-            if (!afterPoint) p.grouped = true;
-        } else if (c == QLatin1Char('0')) {
-            if (afterPoint) {
-                // A "0" after a "#" still forces every decimal before it.
-                p.minDecimals = ++p.maxDecimals;
-            } else {
-                ++p.minIntegerDigits;
-            }
-        } else if (c == QLatin1Char('#')) {
-            if (afterPoint) ++p.maxDecimals;
-        }
-    }
-    return p;
-}
-}  // namespace
-
 QString FormatNumber(double value, const QString& pattern, const QLocale& locale) {
     if (!std::isfinite(value)) return locale.toString(value);
-    const Pattern p = parse(pattern);
+    const qsizetype point = pattern.indexOf(u'.');
+    const QStringView integerPattern = QStringView(pattern).first(point < 0 ? pattern.size() : point);
+    const QStringView decimalPattern = QStringView(pattern).sliced(integerPattern.size());
+    const auto digits = [](QStringView part) { return int(part.count(u'#') + part.count(u'0')); };
+    const int maxDecimals = digits(decimalPattern);
+    // A "0" after a "#" still forces every decimal before it.
+    const int minDecimals = digits(decimalPattern.first(decimalPattern.lastIndexOf(u'0') + 1));
+    const int minIntegerDigits = int(integerPattern.count(u'0'));
 
-    // Correctly rounded digits in the C locale; separators are put in below.
-    const QString plain = QString::number(std::fabs(value), 'f', p.maxDecimals);
-    const qsizetype point = plain.indexOf(QLatin1Char('.'));
-    QString integer = point < 0 ? plain : plain.left(point);
-    QString decimals = point < 0 ? QString() : plain.mid(point + 1);
-    const bool roundsToZero =
-        std::none_of(plain.cbegin(), plain.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+    // ASCII digits grouped by thousands, the separators put in below: the locale's own grouping
+    // would follow its rules (none under 10,000 in Spanish, by lakh in Hindi, Arabic digits).
+    QLocale c = QLocale::c();
+    c.setNumberOptions(integerPattern.contains(u',') ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+    QString text = c.toString(std::fabs(value), 'f', maxDecimals);
+    const bool roundsToZero = c.toDouble(text) == 0;
+    for (int decimals = maxDecimals; decimals > minDecimals && text.endsWith(u'0'); --decimals) text.chop(1);
+    if (text.endsWith(u'.')) text.chop(1);
+    if (minIntegerDigits == 0 && text.startsWith(u'0')) text.remove(0, 1);
+    const qsizetype integerDigits = text.contains(u'.') ? text.indexOf(u'.') : text.size();
+    if (integerDigits < minIntegerDigits) text.prepend(QString(minIntegerDigits - integerDigits, u'0'));
 
-    while (decimals.size() > p.minDecimals && decimals.endsWith(QLatin1Char('0'))) decimals.chop(1);
-    while (!integer.isEmpty() && integer.front() == QLatin1Char('0')) integer.remove(0, 1);
-    if (integer.size() < p.minIntegerDigits) integer.prepend(QString(p.minIntegerDigits - integer.size(), QLatin1Char('0')));
-
-    if (p.grouped) {
-        const QString separator = locale.groupSeparator();
-        for (qsizetype at = integer.size() - 3; at > 0; at -= 3) integer.insert(at, separator);
-    }
-
-    QString out;
-    if (value < 0 && !roundsToZero) out += locale.negativeSign();
-    out += integer;
-    if (!decimals.isEmpty()) out += locale.decimalPoint() + decimals;
+    QString out = value < 0 && !roundsToZero ? locale.negativeSign() : QString();
+    for (const QChar ch : text) out += ch == u',' ? locale.groupSeparator() : ch == u'.' ? locale.decimalPoint() : QString(ch);
     return out;
 }
 

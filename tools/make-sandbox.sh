@@ -9,6 +9,8 @@ usage() {
 Usage: make-sandbox.sh DIR [options]
   --prefs-lines N        user_pref lines in the active profile's prefs.js (default: the ~60 base lines)
   --stores N             profile-group stores (default 1; 0 for none)
+  --cache-entries N      disk-cache entries of the active profile, sized without writing their bytes
+                         (default: 36 small written ones)
   --firefox-version V    CFBundleShortVersionString of Firefox.app (default 137.0.1)
   --no-firefox-app       no Firefox.app under DIR/root/Applications
   --no-profile           Firefox never run: no installs.ini, profiles.ini, profiles or caches
@@ -26,11 +28,12 @@ count_arg() {
     [[ ${2:-} =~ ^[0-9]+$ ]] || die "$1 needs a whole number"
 }
 
-dir="" prefs_lines="" stores=1 version=137.0.1 with_app=1 with_profile=1 with_user_js=1
+dir="" prefs_lines="" cache_entries="" stores=1 version=137.0.1 with_app=1 with_profile=1 with_user_js=1
 while (($#)); do
     case $1 in
         --prefs-lines) count_arg "$1" "${2:-}"; prefs_lines=$2; shift 2 ;;
         --stores) count_arg "$1" "${2:-}"; stores=$2; shift 2 ;;
+        --cache-entries) count_arg "$1" "${2:-}"; cache_entries=$2; shift 2 ;;
         --firefox-version)
             [[ ${2:-} =~ ^[0-9]+(\.[0-9]+)*$ ]] || die "--firefox-version needs a version such as 137.0.1"
             version=$2
@@ -260,18 +263,26 @@ user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
 EOF
 }
 
-# COUNT more lines of the kinds a long-used profile piles up: per-printer settings, timers,
-# migrated extensions, closed-tab state with escaped quotes.
+# COUNT more lines of the kinds a long-used profile piles up, under made-up names of Firefox's
+# forms: Booleans, counters, timestamps, words, addresses, escaped JSON, accented paths, ids.
 extra_prefs() {
     awk -v count="$1" 'BEGIN {
+        srand(20250324)
+        n_roots = split("browser dom extensions media network privacy security services.sync toolkit.telemetry app.update gfx layout devtools datareporting.policy signon places font.name intl javascript.options widget ui print.printer_Brother_HL pdfjs identity.fxaccounts webgl permissions image accessibility general editor sidebar nimbus", roots, " ")
+        n_middles = split("cache content tabs sessionstore startup download history search urlbar newtabpage.activity-stream toolbar theme engine storage timers ssl tls cookie proxy http dns webrtc autoplay fullscreen layers zoom migration uiCustomization pageActions contentblocking region laterrun shell experiments", middles, " ")
+        n_leaves = split("enabled lastUpdateTime count version interval max_entries url id timestamp migrated state size ms seen hash path locale mode level lastCheck disabled prompt expiration retries", leaves, " ")
+        n_words = split("default|strict|system|fr-FR|fr, fr-FR, en-US, en|unknown|release|stable|dark|auto|none|compact|Helvetica Neue|Menlo|always", words, "|")
         for (i = 1; i <= count; i++) {
-            k = i % 6
-            if (k == 0) printf "user_pref(\"app.update.lastUpdateTime.background-timer-%d\", %d);\n", i, 1743000000 + i * 37
-            else if (k == 1) printf "user_pref(\"print.printer_Imprimante_%d.print_bgcolor\", %s);\n", i, (i % 4 ? "false" : "true")
-            else if (k == 2) printf "user_pref(\"print.printer_Imprimante_%d.print_footerleft\", \"Page &PT — Bureau %d\");\n", i, i
-            else if (k == 3) printf "user_pref(\"extensions.webextensions.ExtensionStorageIDB.migrated.extension%d@vantirel.test\", true);\n", i
-            else if (k == 4) printf "user_pref(\"browser.sessionstore.closedTab%d.state\", \"{\\\"title\\\":\\\"Onglet %d\\\",\\\"index\\\":%d}\");\n", i, i, i % 9
-            else printf "user_pref(\"media.gmp-plugin%d.lastInstallStart\", %d);\n", i, 1743580000 + i
+            kind = int(rand() * 100)
+            if (kind < 30) value = rand() < 0.5 ? "true" : "false"
+            else if (kind < 45) value = int(rand() * 202) - 1
+            else if (kind < 60) value = 1600000000 + int(rand() * 160000000)
+            else if (kind < 72) value = "\"" words[1 + int(rand() * n_words)] "\""
+            else if (kind < 82) value = sprintf("\"https://www.site%d.fr/chemin/page.html?id=%d&lang=fr\"", 1 + int(rand() * 99999), 1 + int(rand() * 1000000))
+            else if (kind < 92) value = sprintf("\"{\\\"id\\\":\\\"%d\\\",\\\"ts\\\":%d,\\\"ok\\\":true}\"", 1 + int(rand() * 99999999), 1600000000 + int(rand() * 160000000))
+            else if (kind < 97) value = sprintf("\"/Users/élodie/Library/Application Support/Téléchargements/%d\"", 1 + int(rand() * 9999))
+            else value = sprintf("\"{%08x-%04x-%04x-%04x-%08x%04x}\"", rand() * 2147483647, rand() * 65535, rand() * 65535, rand() * 65535, rand() * 2147483647, rand() * 65535)
+            printf "user_pref(\"%s.%s.p%d.%s\", %s);\n", roots[1 + int(rand() * n_roots)], middles[1 + int(rand() * n_middles)], i, leaves[1 + int(rand() * n_leaves)], value
         }
     }'
 }
@@ -367,6 +378,11 @@ EOF
 make_cache() {
     local entries=$1 count=$2 seed=20250324 blob name part size i j
     mkdir -p "$entries" "$entries/../doomed"
+    printf 'cache index\n' >"$entries/../index"
+    if [[ -n $cache_entries ]]; then
+        make_sized_entries "$entries" "$cache_entries"
+        return
+    fi
     blob=$(printf '%0128d' 0)
     blob=$blob$blob$blob$blob$blob$blob$blob$blob
     blob=$blob$blob$blob$blob$blob$blob$blob$blob
@@ -380,7 +396,21 @@ make_cache() {
         size=$((100 + seed % 8000))
         printf '%s' "${blob:0:size}" >"$entries/$name"
     done
-    printf 'cache index\n' >"$entries/../index"
+}
+
+# COUNT entries of lengths as a used cache has them (median about 5 KB, a long tail up to 8 MB),
+# given without writing their bytes: the program reads only each entry's length. One perl
+# process, as a process per entry would take minutes for 100,000 of them.
+make_sized_entries() {
+    perl -e 'my ($folder, $count) = @ARGV;
+        srand(20250324);
+        for my $i (0 .. $count - 1) {
+            my $path = sprintf("%s/%08X%08X%08X%08X%08X", $folder, (map { int(rand(2**32)) } 1 .. 4), $i);
+            my $normal = sqrt(-2 * log(1 - rand())) * cos(6.283185307 * rand());
+            my $length = exp(8.5 + 1.8 * $normal);
+            open(my $entry, ">", $path) or die "make-sandbox.sh: cannot make $path: $!\n";
+            truncate($entry, int($length < 8e6 ? $length : 8e6)) or die "make-sandbox.sh: cannot size $path: $!\n";
+        }' "$1" "$2"
 }
 
 if ((with_profile)); then

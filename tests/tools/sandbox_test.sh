@@ -142,9 +142,14 @@ expect "the refused folder is left alone" test -f "$work/full/mine" -a ! -e "$wo
 # ---------------------------------------------------------------- variants
 
 big=$work/big
-make_sandbox "$big" --prefs-lines 3000 --stores 3 --firefox-version 128.0.3
+make_sandbox "$big" --prefs-lines 3000 --stores 3 --firefox-version 128.0.3 --cache-entries 500
 data=$(data_of "$big")
 prefs=$data/${default#Default=}/prefs.js
+entries=$big/home/Library/Caches/Firefox/${default#Default=}/cache2/entries
+expect_eq "--cache-entries 500" 500 "$(find "$entries" -maxdepth 1 -type f | wc -l)"
+expect "--cache-entries: lengths vary" test "$(find "$entries" -type f -printf '%s\n' | sort -u | wc -l)" -gt 400
+expect "--cache-entries: lengths given, bytes not written" \
+    test "$(du -sk --apparent-size "$entries" | cut -f1)" -gt $((10 * $(du -sk "$entries" | cut -f1)))
 expect_eq "--prefs-lines 3000" 3000 "$(grep -c '^user_pref(' "$prefs")"
 expect "3000 lines well formed" prefs_well_formed "$prefs"
 ids=$(store_ids "$data/profiles.ini")
