@@ -1,8 +1,8 @@
 #include "catalogue/Editing.h"
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/Rows.h"
 #include "profiles/PendingLine.h"
-#include "profiles/PrefValue.h"
 
 namespace PendingStore {
 
@@ -17,8 +17,7 @@ qsizetype IndexOf(const QStringList& store, const QString& name) {
 std::optional<QString> Refusal(const QString& rowLabel, const QStringList& names, const QString& value) {
     for (const QString& name : names) {
         const PrefKind kind = Catalogue::KindOf(name);
-        if (kind != PrefKind::Text && !PrefKinds::BareForm(value, kind))
-            return PrefKinds::RefusalMessage(rowLabel, value, kind);
+        if (!PrefKinds::Takes(value, kind)) return PrefKinds::RefusalMessage(rowLabel, value, kind);
     }
     return std::nullopt;
 }
@@ -29,7 +28,7 @@ void ApplyEdit(const QStringList& names, const QString& value, const QString& se
         prefsDict.insert(name, value);
         const qsizetype at = IndexOf(store, name);
         const bool backToFirstSeen = initialStates && initialStates->contains(name) &&
-                                     initialStates->value(name).compare(value, Qt::CaseInsensitive) == 0;
+                                     CatalogueRows::SameValue(name, initialStates->value(name), value);
         if (backToFirstSeen) {
             if (at >= 0) store.removeAt(at);
         } else if (at >= 0) {

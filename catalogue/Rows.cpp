@@ -1,10 +1,19 @@
 #include "catalogue/Rows.h"
 
+#include "catalogue/Catalogue.h"
 #include "profiles/PrefValue.h"
 
 namespace CatalogueRows {
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool SameValue(const QString& name, const QString& a, const QString& b) {
+    const PrefKind kind = Catalogue::KindOf(name);
+    if (const auto bareA = PrefKinds::BareForm(a, kind)) {
+        if (const auto bareB = PrefKinds::BareForm(b, kind)) return *bareA == *bareB;
+    }
+    return SameText(a, b);
+}
 
 namespace {
 // A name's default stands where the name first stands in the list.
@@ -17,7 +26,7 @@ QString defaultFor(const QString& name, const QStringList& names, const QStringL
 
 bool changedIn(const QString& name, const TextMap& prefsDict, const TextMap& initialStates) {
     return prefsDict.contains(name) && initialStates.contains(name) &&
-           !SameText(prefsDict.value(name), initialStates.value(name));
+           !SameValue(name, prefsDict.value(name), initialStates.value(name));
 }
 }  // namespace
 
@@ -33,14 +42,16 @@ RowView Build(const QString& label, const QStringList& names, const QStringList&
         // A state recorded just now is the current value, so only an earlier one can differ.
         if (!initialStates.contains(name))
             initialStates.insert(name, current);
-        else if (held && !SameText(current, initialStates.value(name)))
+        else if (held && !SameValue(name, current, initialStates.value(name)))
             changed = true;
     }
     RowView view;
     view.label = changed ? ChangeMark + label : label;
     view.defaultValue = defaults.value(0);
     view.current = first;
-    view.checkBox = IsBooleanText(view.current);
+    // The cell follows the preference's kind: a text or an integer that reads "true" is still
+    // typed as text, and only true or false fit a Boolean's box.
+    view.checkBox = Catalogue::KindOf(names.first()) == PrefKind::Boolean && IsBooleanText(view.current);
     view.ticked = IsTrueText(view.current);
     return view;
 }

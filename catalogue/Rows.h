@@ -12,6 +12,12 @@ namespace CatalogueRows {
 // Texts equal ignoring letter case, as values and names are compared throughout the catalogue.
 bool SameText(const QString& a, const QString& b);
 
+// Two values of a preference that Firefox would hold alike: for a Boolean or an integer
+// preference, values of the same written form ("025" and "25", "-0" and "0", "TRUE" and "true");
+// otherwise, and for a value that does not fit the kind, texts equal ignoring letter case. The
+// one test of "changed since first seen", for the change mark and the pending lines alike.
+bool SameValue(const QString& name, const QString& a, const QString& b);
+
 // Put in front of the label of a row whose preferences changed since they were first shown.
 inline const QString ChangeMark = QStringLiteral("\u2022 ");
 
@@ -20,7 +26,7 @@ struct RowView {
     QString label;  // with the change mark when the row counts as changed
     QString defaultValue;
     QString current;
-    bool checkBox = false;
+    bool checkBox = false;  // a Boolean preference holding "true" or "false"
     bool ticked = false;
 };
 

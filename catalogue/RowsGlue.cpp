@@ -65,7 +65,7 @@ bool Window1::IsPrefModified(const QString& name) const {
             }
         }
     }
-    return value.compare(initialStates->value(name), Qt::CaseInsensitive) != 0;
+    return !CatalogueRows::SameValue(name, value, initialStates->value(name));
 }
 
 bool Window1::ListBox1_PaintCellBackground(CellSurface& surface, int row, int /*column*/) {

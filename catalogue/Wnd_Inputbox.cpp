@@ -8,13 +8,12 @@
 #include "shell/Window1.h"
 
 namespace {
-void setFixedColours(QWidget* widget, QPalette::ColorRole background, const QColor& backgroundColour,
-                     QPalette::ColorRole text) {
-    // The same in the light and the dark appearance.
-    QPalette palette = widget->palette();
-    if (background != QPalette::NoRole) palette.setColor(background, backgroundColour);
-    palette.setColor(text, Qt::black);
-    widget->setPalette(palette);
+// White and black in the light and the dark appearance alike: the field draws its own background.
+void setFixedColours(QLineEdit* field) {
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    field->setPalette(palette);
 }
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry) {
@@ -28,7 +27,7 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 // The value as the result message writes it.
 QString textForm(const PrefValue& value) {
     if (const bool* b = std::get_if<bool>(&value)) return *b ? QStringLiteral("True") : QStringLiteral("False");
-    // Plain decimal, never an exponent, so that every number reads as numeric text.
+    // Plain decimal, never an exponent.
     if (const double* d = std::get_if<double>(&value)) return QString::number(*d, 'f', QLocale::FloatingPointShortest);
     return PrefValueToText(value);
 }
@@ -55,12 +54,13 @@ void Wnd_Inputbox::CreateControls0() {
     auto* field = new QLineEdit(this);
     field->setObjectName(QStringLiteral("PreferenceTextField"));
     field->setGeometry(20, 32, 560, 22);
-    setFixedColours(field, QPalette::Base, Qt::white, QPalette::Text);
+    setFixedColours(field);
 
     auto* label = new QLabel(QStringLiteral("Rechercher une préférence :"), this);
     label->setObjectName(QStringLiteral("Label1"));
     label->setGeometry(20, 7, 331, 20);
-    setFixedColours(label, QPalette::NoRole, QColor(), QPalette::WindowText);
+    // Drawn on the window's own background, which the dark appearance darkens.
+    platform::SetReadableTextColour(label, Qt::black);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
 
     QPushButton* ok = makeButton(this, QStringLiteral("Button1"), QStringLiteral("OK"), QRect(500, 66, 80, 20));
@@ -79,16 +79,18 @@ QPushButton* Wnd_Inputbox::Button1() const { return findChild<QPushButton*>(QStr
 QPushButton* Wnd_Inputbox::Button2() const { return findChild<QPushButton*>(QStringLiteral("Button2")); }
 
 QString Wnd_Inputbox::ResultMessage(const QString& name, const PrefValue& value) {
+    // The kind is the one the look-up read in prefs.js: a quoted "true" or "42" is a text, and
+    // every number, a decimal one too, is reported as an integer.
     const QString text = textForm(value);
     QString heading;
     QString shown = text;
-    if (IsBooleanText(text)) {
+    if (std::holds_alternative<bool>(value)) {
         heading = QStringLiteral("Résultat (Booléen) trouvé pour '");
-    } else if (IsNumericText(text)) {
-        heading = QStringLiteral("Résultat (Entier) trouvé pour '");
-    } else {
+    } else if (std::holds_alternative<QString>(value)) {
         heading = QStringLiteral("Résultat (Chaîne) trouvé pour '");
         if (text.isEmpty()) shown = QStringLiteral("(chaîne vide)");
+    } else {
+        heading = QStringLiteral("Résultat (Entier) trouvé pour '");
     }
     return heading + name + QStringLiteral("' :\n\n") + shown;
 }

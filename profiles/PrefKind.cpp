@@ -1,23 +1,50 @@
 #include "profiles/PrefKind.h"
 
+#include <algorithm>
+
 #include "profiles/PrefValue.h"
 
 namespace PrefKinds {
 
 namespace {
+// The blanks Firefox skips around a value.
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// An integer as Firefox reads one: blanks around it, one sign, ASCII digits. toInt alone would
+// also take other white space, or digits of other scripts.
 std::optional<qint32> int32Of(const QString& typed) {
-    // Only a minus sign and ASCII digits: toInt alone would also take "+5" or " 5".
-    if (!IsNumericText(typed) || typed.contains(QLatin1Char('.'))) return std::nullopt;
+    QStringView number(typed);
+    while (!number.isEmpty() && isBlank(number.front())) number = number.sliced(1);
+    while (!number.isEmpty() && isBlank(number.back())) number.chop(1);
+    QStringView digits = number;
+    if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-')) digits = digits.sliced(1);
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isDigit)) return std::nullopt;
     bool ok = false;
-    const qint32 value = typed.toInt(&ok);
+    const qint32 value = number.toInt(&ok);
     return ok ? std::optional<qint32>(value) : std::nullopt;
 }
 
+// A text Firefox can read back from a string literal: no NUL, no half of a surrogate pair.
+bool isReadableText(const QString& typed) { return !typed.contains(QChar(0)) && typed.isValidUtf16(); }
+
 // A huge value would make the message box unreadable; its beginning is enough to recognise it.
+// A NUL or a half pair, which a message box cannot draw, is shown by its symbol.
 QString quoted(const QString& typed) {
     constexpr qsizetype kShown = 80;
-    const QString shown = typed.size() > kShown ? typed.left(kShown) + QChar(0x2026) : typed;
-    return QLatin1Char('"') + shown + QLatin1Char('"');
+    QString shown = typed.left(kShown);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i].isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate()) {
+            if (i + 1 == shown.size()) shown.append(typed[i + 1]);  // a pair is never cut in two
+            ++i;
+        } else if (shown[i].isSurrogate()) {
+            shown[i] = QChar::ReplacementCharacter;
+        } else if (shown[i] == QChar(0)) {
+            shown[i] = QChar(0x2400);
+        }
+    }
+    if (typed.size() > shown.size()) shown += QChar(0x2026);
+    return QStringLiteral("« ") + shown + QStringLiteral(" »");
 }
 }  // namespace
 
@@ -41,10 +68,24 @@ std::optional<QString> BareForm(const QString& typed, PrefKind kind) {
     return std::nullopt;
 }
 
+bool Takes(const QString& typed, PrefKind kind) {
+    return kind == PrefKind::Text ? isReadableText(typed) : BareForm(typed, kind).has_value();
+}
+
 QString RefusalMessage(const QString& rowLabel, const QString& typed, PrefKind kind) {
-    const QString accepted = kind == PrefKind::Integer
-                                 ? QStringLiteral("un nombre entier entre -2147483648 et 2147483647")
-                                 : QStringLiteral("true ou false");
+    // French thousands grouping, with the narrow no-break space of the French locale's numbers.
+    QString accepted;
+    switch (kind) {
+        case PrefKind::Integer:
+            accepted = QStringLiteral("un nombre entier entre -2\u202F147\u202F483\u202F648 et 2\u202F147\u202F483\u202F647");
+            break;
+        case PrefKind::Boolean:
+            accepted = QStringLiteral("true ou false");
+            break;
+        case PrefKind::Text:
+            accepted = QStringLiteral("un texte sans caractère nul ni caractère Unicode incomplet");
+            break;
+    }
     return QStringLiteral("Valeur refusée pour « ") + rowLabel + QStringLiteral(" » : ") + quoted(typed) +
            QStringLiteral(". Cette préférence attend ") + accepted + QLatin1Char('.');
 }

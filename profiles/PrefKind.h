@@ -13,10 +13,16 @@ namespace PrefKinds {
 PrefKind OfDefault(const QString& defaultValue);
 
 // The form a typed value takes bare in a preference line: "true"/"false" in lower case for a
-// Boolean typed in any ASCII letter case, plain decimal digits for an integer within Firefox's
-// signed 32-bit range (an optional minus sign and digits, nothing else). nullopt when the value
-// does not fit the kind, and always for a text, which is quoted.
+// Boolean typed in any ASCII letter case; for an integer typed as Firefox reads one (blanks
+// around it, one leading "+" or "-", ASCII digits) within its signed 32-bit range, the plain
+// decimal digits ("+5" and " 05 " give 5, "-0" gives 0). nullopt when the value does not fit the
+// kind, and always for a text, which is quoted.
 std::optional<QString> BareForm(const QString& typed, PrefKind kind);
+
+// Whether a preference of that kind can take the typed value: a Boolean or an integer in a form
+// BareForm knows, a text without a NUL or half of a surrogate pair (Firefox drops a string
+// literal that holds either).
+bool Takes(const QString& typed, PrefKind kind);
 
 // The message that refuses a value the row's preference cannot take.
 QString RefusalMessage(const QString& rowLabel, const QString& typed, PrefKind kind);

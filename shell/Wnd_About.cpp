@@ -22,16 +22,6 @@ void setPointSize(QLabel* label, int size) {
     label->setFont(font);
 }
 
-// Black and pure blue are the light appearance's label colours; on a dark window background they
-// would not read, so there the labels keep the appearance's text colour and the link turns light blue.
-bool onDarkBackground(const QWidget* widget) { return widget->palette().color(QPalette::Window).lightnessF() < 0.5; }
-
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
 // The window keeps its size on every screen, while a point is larger at 96 dpi than on a Mac:
 // the font shrinks from its given size until every line of the text fits the label.
 void fitFontToLabel(QLabel* label) {
@@ -80,7 +70,7 @@ void Wnd_About::CreateControls() { CreateControls0(); }
 QLabel* Wnd_About::addLabel(const QString& name, const QRect& geometry, const QString& text) {
     auto* label = new QLabel(text, this);
     label->setObjectName(name);
-    if (!onDarkBackground(this)) setTextColour(label, Qt::black);
+    platform::SetReadableTextColour(label, Qt::black);
     label->setGeometry(geometry);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
@@ -135,7 +125,8 @@ void Wnd_About::lb_url_Opening(QLabel* label) {
     font.setPointSize(11);
     font.setUnderline(true);
     label->setFont(font);
-    setTextColour(label, onDarkBackground(this) ? QColor(0x6C, 0xB4, 0xFF) : QColor(0, 0, 255));
+    // On a dark background the link turns light blue.
+    platform::SetReadableTextColour(label, QColor(0, 0, 255), QColor(0x6C, 0xB4, 0xFF));
 }
 
 bool Wnd_About::lb_url_MouseDown(QLabel*, qint64, qint64) {

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -33,6 +34,15 @@ void CentreOnScreen(QWidget* window, QScreen* screen) {
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+void SetReadableTextColour(QLabel* label, const QColor& onLight, const QColor& onDark) {
+    const bool dark = label->palette().color(QPalette::Window).lightnessF() < 0.5;
+    const QColor colour = dark ? onDark : onLight;
+    if (!colour.isValid()) return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
 }
 
 namespace {

@@ -1,8 +1,11 @@
 #pragma once
 // Host implementations of the services that show something or reach the desktop or the network.
 
+#include <QColor>
+
 #include "platform/Platform.h"
 
+class QLabel;
 class QScreen;
 
 namespace platform {
@@ -37,5 +40,10 @@ void addHostGuiServices(Services& services);
 
 // Puts the window in the middle of the screen's available area; the main screen by default.
 void CentreOnScreen(QWidget* window, QScreen* screen = nullptr);
+
+// Gives a label a text colour that reads on its window's background: `onLight` on a light one, as
+// the light appearance draws labels; on a dark one `onDark`, or without it the appearance's own
+// text colour, since black or pure blue would not read there.
+void SetReadableTextColour(QLabel* label, const QColor& onLight, const QColor& onDark = QColor());
 
 }  // namespace platform

@@ -6,6 +6,9 @@
 
 #include "CatalogueFixture.h"
 #include "catalogue/Editing.h"
+#include "catalogue/Rows.h"
+#include "platform/FolderItem.h"
+#include "profiles/UserJsWriter.h"
 
 namespace {
 const QString kMark = QString::fromUtf8("\xE2\x80\xA2 ");
@@ -79,10 +82,11 @@ TEST_F(CellEditing, AValueTheRowCannotTakeIsRefusedAndTheCellPutBack) {
     w.CurrentSection = "Privacy & Anonymity";
     const QString level = "browser.sessionstore.privacy_level";
     w.AddPrefToListBox("Niveau", {level}, {"0"});
-    const QString wantsInteger = ". Cette préférence attend un nombre entier entre -2147483648 et 2147483647.";
+    const QString wantsInteger =
+        ". Cette préférence attend un nombre entier entre -2\u202F147\u202F483\u202F648 et 2\u202F147\u202F483\u202F647.";
 
     type(0, "abc");
-    EXPECT_EQ(sandbox.dialogs->boxes, QStringList({"Valeur refusée pour « Niveau » : \"abc\"" + wantsInteger}));
+    EXPECT_EQ(sandbox.dialogs->boxes, QStringList({"Valeur refusée pour « Niveau » : « abc »" + wantsInteger}));
     EXPECT_EQ(list().CellTextAt(0, 2), "0");
     EXPECT_TRUE(w.modifiedPrefs.isEmpty());
     EXPECT_FALSE(w.prefsDict->contains(level));
@@ -90,7 +94,7 @@ TEST_F(CellEditing, AValueTheRowCannotTakeIsRefusedAndTheCellPutBack) {
     // Refused on a marked row: back to the value last taken, its line and mark kept.
     type(0, "2");
     type(0, "99999999999");
-    EXPECT_EQ(sandbox.dialogs->boxes.last(), "Valeur refusée pour « Niveau » : \"99999999999\"" + wantsInteger);
+    EXPECT_EQ(sandbox.dialogs->boxes.last(), "Valeur refusée pour « Niveau » : « 99999999999 »" + wantsInteger);
     EXPECT_EQ(list().CellTextAt(0, 2), "2");
     EXPECT_EQ(list().CellTextAt(0, 0), kMark + "Niveau");
     EXPECT_EQ(w.modifiedPrefs, QStringList({"user_pref('" + level + "', 2); // Section: Privacy & Anonymity"}));
@@ -100,25 +104,106 @@ TEST_F(CellEditing, AValueTheRowCannotTakeIsRefusedAndTheCellPutBack) {
     w.AddPrefToListBox("Préchargement", {"network.prefetch-next"}, {"true"});
     type(1, QString::fromUtf8("fal\xC5\xBF" "e"));
     EXPECT_EQ(sandbox.dialogs->boxes.last(),
-              QString::fromUtf8("Valeur refusée pour « Préchargement » : \"fal\xC5\xBF" "e\". Cette préférence attend "
+              QString::fromUtf8("Valeur refusée pour « Préchargement » : « fal\xC5\xBF" "e ». Cette préférence attend "
                                 "true ou false."));
     EXPECT_EQ(list().CellTextAt(1, 2), "1");
     type(1, "FALSE");
     EXPECT_EQ(w.modifiedPrefs.last(), "user_pref('network.prefetch-next', false); // Section: Privacy & Anonymity");
     EXPECT_EQ(w.prefsDict->value("network.prefetch-next"), "FALSE");
 
-    // An integer preference that prefs.js holds as a Boolean word shows a check box: unticking it
-    // is refused and the box ticked again.
+    // An integer preference that prefs.js holds as a Boolean word shows it in a text cell, where
+    // the word is refused and the cell put back.
     w.prefsDict->insert("browser.sessionstore.max_tabs_undo", "TRUE");
     w.AddPrefToListBox("Onglets", {"browser.sessionstore.max_tabs_undo"}, {"25"});
+    EXPECT_EQ(list().CellTypeAt(2, 2), ListBox1::CellType::TextField);
     const QStringList before = w.modifiedPrefs;
-    tick(2, false);
-    EXPECT_EQ(sandbox.dialogs->boxes.last(), "Valeur refusée pour « Onglets » : \"false\"" + wantsInteger);
-    EXPECT_TRUE(list().CellCheckBoxValueAt(2, 2));
+    type(2, "false");
+    EXPECT_EQ(sandbox.dialogs->boxes.last(), "Valeur refusée pour « Onglets » : « false »" + wantsInteger);
     EXPECT_EQ(list().CellTextAt(2, 2), "TRUE");
     EXPECT_EQ(w.modifiedPrefs, before);
     EXPECT_EQ(w.prefsDict->value("browser.sessionstore.max_tabs_undo"), "TRUE");
-    EXPECT_EQ(sandbox.dialogs->boxes.size(), 4);
+
+    // A text that Firefox cannot read back is refused like the values of other kinds.
+    w.AddPrefToListBox("Événements", {"dom.popup_allowed_events"}, {"change click"});
+    type(3, QStringLiteral("click") + QChar(0xD800));
+    EXPECT_EQ(sandbox.dialogs->boxes.last(), "Valeur refusée pour « Événements » : « click\uFFFD ». Cette préférence attend "
+                                             "un texte sans caractère nul ni caractère Unicode incomplet.");
+    EXPECT_EQ(list().CellTextAt(3, 2), "change click");
+    EXPECT_EQ(w.modifiedPrefs, before);
+    EXPECT_FALSE(w.prefsDict->contains("dom.popup_allowed_events"));
+    EXPECT_EQ(sandbox.dialogs->boxes.size(), 5);
+}
+
+// A number typed in another spelling of its first-seen value is that value: no line, no mark,
+// while a text preference compares its text as typed.
+TEST_F(CellEditing, AnIntegerSpelledOtherwiseIsNoChange) {
+    w.CurrentSection = "Zen";
+    const QString tabs = "browser.sessionstore.max_tabs_undo";
+    const QString height = "privacy.window.maxInnerHeight";
+    w.prefsDict->insert(tabs, "25");
+    w.AddPrefToListBox("Onglets", {tabs}, {"25"});
+    w.AddPrefToListBox("Hauteur", {height}, {"0"});
+    w.AddPrefToListBox("Événements", {"dom.popup_allowed_events"}, {"25"});
+
+    for (const char* same : {"025", " +25 ", "25"}) {
+        type(0, same);
+        EXPECT_TRUE(w.modifiedPrefs.isEmpty()) << same;
+        EXPECT_EQ(list().CellTextAt(0, 0), "Onglets") << same;
+        EXPECT_EQ(w.prefsDict->value(tabs), same);  // shown as typed
+    }
+    type(1, "-0");
+    EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+    EXPECT_EQ(list().CellTextAt(1, 0), "Hauteur");
+
+    type(0, "+026");
+    EXPECT_EQ(w.modifiedPrefs, QStringList({"user_pref('" + tabs + "', 26); // Section: Zen"}));
+    EXPECT_EQ(list().CellTextAt(0, 0), kMark + "Onglets");
+    type(0, "0025");
+    EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+    EXPECT_EQ(list().CellTextAt(0, 0), "Onglets");
+
+    type(2, "025");
+    EXPECT_EQ(w.modifiedPrefs, QStringList({"user_pref('dom.popup_allowed_events', \"025\"); // Section: Zen"}));
+    EXPECT_EQ(list().CellTextAt(2, 0), kMark + "Événements");
+}
+
+// A text preference keeps a text cell once a Boolean word is typed in it: on the page listed again,
+// and after a reload of the prefs.js that Firefox saved from the user.js line.
+TEST_F(CellEditing, ABooleanWordTypedOnATextRowStaysText) {
+    const QString name = "dom.popup_allowed_events";
+    const auto rowOf = [this, &name] {
+        for (int row = 0; row < list().RowCount(); ++row)
+            if (CatalogueRows::TagNames(list().RowTagAt(row)).value_or(QStringList()).contains(name)) return row;
+        return -1;
+    };
+    for (const QString typed : {"TRUE", "true"}) {
+        const QByteArray prefs = "user_pref(\"browser.startup.page\", 3);\n";
+        app.FirefoxProfileFolder = platform::FolderItem(sandbox.makeProfile("abc.default-release", &prefs));
+        w.ReloadFirefoxProfile();
+        w.ActivateToolbarItem("ToolbarItemPesky");
+        ASSERT_GE(rowOf(), 0);
+        type(rowOf(), typed);
+        ASSERT_EQ(w.modifiedPrefs.size(), 1);
+
+        w.ActivateToolbarItem("ToolbarItemSecure");
+        w.ActivateToolbarItem("ToolbarItemPesky");
+        EXPECT_EQ(list().CellTypeAt(rowOf(), 2), ListBox1::CellType::TextField) << typed.toStdString();
+        EXPECT_EQ(list().CellTextAt(rowOf(), 2), typed);
+
+        const QString line = UserJsWriter::Convert(w.modifiedPrefs.first()).text;
+        EXPECT_EQ(line, "user_pref(\"" + name + "\", \"" + typed + "\");");
+        fakes::Sandbox::writeFile(app.FirefoxProfileFolder.nativePath() + "/prefs.js", line.toUtf8() + "\n");
+        w.ReloadFirefoxProfile();
+        w.ActivateToolbarItem("ToolbarItemPesky");
+        ASSERT_GE(rowOf(), 0);
+        EXPECT_EQ(list().CellTypeAt(rowOf(), 2), ListBox1::CellType::TextField) << typed.toStdString();
+        EXPECT_EQ(list().CellTextAt(rowOf(), 2), typed);
+        EXPECT_TRUE(list().item(rowOf(), 2)->flags() & Qt::ItemIsEditable);
+
+        // Still a text: the event list can be typed back.
+        type(rowOf(), "click dblclick");
+        EXPECT_EQ(w.modifiedPrefs, QStringList({"user_pref('" + name + "', \"click dblclick\"); // Section: Zen"}));
+    }
 }
 
 TEST_F(CellEditing, AReportedEditWithoutChangeRecordsTheSameLine) {

@@ -186,10 +186,11 @@ TEST_F(PageSwitch, FilterKeepsOnlyRowsThatDifferFromTheirDefault) {
         const char* def;
         const char* saved;  // nullptr: not in prefs.js
         bool stays;
+        const char* name = nullptr;  // a Boolean preference's, for a check box; else one of its own
     } cases[] = {
-        {"box at default", "true", nullptr, false},
-        {"box off default", "true", "false", true},
-        {"box in capitals", "false", "FALSE", false},
+        {"box at default", "true", nullptr, false, "network.prefetch-next"},
+        {"box off default", "true", "false", true, "keyword.enabled"},
+        {"box in capitals", "false", "FALSE", false, "security.nocertdb"},
         {"twenty", "20", "20", false},
         {"twenty point zero", "20", "20.0", true},
         {"word in other case", "standard", "STANDARD", false},
@@ -200,7 +201,8 @@ TEST_F(PageSwitch, FilterKeepsOnlyRowsThatDifferFromTheirDefault) {
     QStringList expected;
     int i = 0;
     for (const Case& c : cases) {
-        const QString name = QString("p%1").arg(i++);
+        const QString name = c.name ? QString(c.name) : QString("p%1").arg(i);
+        ++i;
         if (c.saved) w.prefsDict->insert(name, c.saved);
         w.AddPrefToListBox(c.label, {name}, {c.def});
         if (c.stays) expected.append(c.label);

@@ -25,19 +25,32 @@ TEST_F(CatalogueRowsTest, BuildsEachKindOfRowFromTheEditingState) {
         bool ticked;
     };
     using T = ListBox1::CellType;
+    const QString box = "network.prefetch-next";  // a Boolean preference
+    const QString text = "dom.popup_allowed_events";
+    const QString integer = "browser.sessionstore.max_tabs_undo";
+    const QString longS = QString::fromUtf8("fal\xC5\xBF" "e");
     const Case cases[] = {
-        {"prefs.js value other than the default, no mark", "Lbl", {"a.b"}, {"true"}, {{"a.b", "false"}}, {},
+        {"prefs.js value other than the default, no mark", "Lbl", {box}, {"true"}, {{box, "false"}}, {},
          "Lbl", "true", "false", T::CheckBox, false},
-        {"absent from prefs.js: the default, kind follows it", "Lbl", {"a.b"}, {"true"}, {}, {},
+        {"absent from prefs.js: the default, kind follows it", "Lbl", {box}, {"true"}, {}, {},
          "Lbl", "true", "true", T::CheckBox, true},
-        {"capital True is ticked, text keeps its case", "Lbl", {"a.b"}, {"false"}, {{"a.b", "True"}}, {},
+        {"capital True is ticked, text keeps its case", "Lbl", {box}, {"false"}, {{box, "True"}}, {},
          "Lbl", "false", "True", T::CheckBox, true},
-        {"FALSE is unticked", "Lbl", {"a.b"}, {"true"}, {{"a.b", "FALSE"}}, {},
+        {"FALSE is unticked", "Lbl", {box}, {"true"}, {{box, "FALSE"}}, {},
          "Lbl", "true", "FALSE", T::CheckBox, false},
-        {"a long s does not make false: text", "Lbl", {"a.b"}, {"true"}, {{"a.b", QString::fromUtf8("fal\xC5\xBF" "e")}},
-         {}, "Lbl", "true", QString::fromUtf8("fal\xC5\xBF" "e"), T::TextField, false},
-        {"1 is text, not a box", "Lbl", {"a.b"}, {"0"}, {{"a.b", "1"}}, {},
-         "Lbl", "0", "1", T::TextField, false},
+        {"a long s does not make false: text", "Lbl", {box}, {"true"}, {{box, longS}}, {},
+         "Lbl", "true", longS, T::TextField, false},
+        {"1 is text, not a box", "Lbl", {box}, {"true"}, {{box, "1"}}, {},
+         "Lbl", "true", "1", T::TextField, false},
+        // The cell follows the preference's kind, not its value.
+        {"a text preference holding true stays text", "Lbl", {text}, {"click"}, {{text, "TRUE"}}, {},
+         "Lbl", "click", "TRUE", T::TextField, false},
+        {"an integer preference holding false stays text", "Lbl", {integer}, {"25"}, {{integer, "false"}}, {},
+         "Lbl", "25", "false", T::TextField, false},
+        {"a name of no catalogue row is a text, whatever its default", "Lbl", {"a.b"}, {"true"}, {}, {},
+         "Lbl", "true", "true", T::TextField, false},
+        {"the first name's kind decides", "Lbl", {text, box}, {"true", "true"}, {}, {},
+         "Lbl", "true", "true", T::TextField, false},
         {"empty default, nothing saved", "Lbl", {"a.b"}, {""}, {}, {},
          "Lbl", "", "", T::TextField, false},
         {"surplus default never read", "Lbl", {"a.b"}, {"10", "99"}, {}, {},
@@ -50,6 +63,15 @@ TEST_F(CatalogueRowsTest, BuildsEachKindOfRowFromTheEditingState) {
          {{"a", "1"}, {"b", "2"}}, kMark + "Lbl", "1", "1", T::TextField, false},
         {"saved value differing only in case is not a change", "Lbl", {"a"}, {"x"}, {{"a", "STRICT"}},
          {{"a", "strict"}}, "Lbl", "x", "STRICT", T::TextField, false},
+        // An integer is compared in the form it is written in; a text as it stands.
+        {"an integer written otherwise is not a change", "Lbl", {integer}, {"25"}, {{integer, " +025"}},
+         {{integer, "25"}}, "Lbl", "25", " +025", T::TextField, false},
+        {"minus zero is zero", "Lbl", {integer}, {"25"}, {{integer, "-0"}}, {{integer, "0"}},
+         "Lbl", "25", "-0", T::TextField, false},
+        {"another integer is a change", "Lbl", {integer}, {"25"}, {{integer, "026"}}, {{integer, "25"}},
+         kMark + "Lbl", "25", "026", T::TextField, false},
+        {"a text of other digits is a change", "Lbl", {text}, {"click"}, {{text, "025"}}, {{text, "25"}},
+         kMark + "Lbl", "click", "025", T::TextField, false},
         {"fewer defaults than names: the missing one is empty", "Lbl", {"a", "b"}, {"1"}, {}, {},
          "Lbl", "1", "1", T::TextField, false},
     };
@@ -128,19 +150,27 @@ TEST_F(CatalogueRowsTest, UpdateRowDisplayPutsOnOrTakesOffExactlyTheMark) {
 }
 
 TEST_F(CatalogueRowsTest, IsPrefModifiedComparesWithTheFirstSeenValue) {
-    w.AddPrefToListBox("Box", {"box"}, {"true"});
+    const QString box = "network.prefetch-next";
+    w.AddPrefToListBox("Box", {box}, {"true"});
     w.AddPrefToListBox("Text", {"text"}, {"abc"});
     EXPECT_FALSE(w.IsPrefModified("never.listed"));
-    EXPECT_FALSE(w.IsPrefModified("BOX"));
+    EXPECT_FALSE(w.IsPrefModified(box.toUpper()));
 
     w.prefsDict->insert("text", "ABC");
     EXPECT_FALSE(w.IsPrefModified("text"));
     w.prefsDict->insert("text", "abd");
     EXPECT_TRUE(w.IsPrefModified("text"));
+    // An integer in another spelling of the same number is the same value, as for the mark.
+    const QString integer = "browser.sessionstore.max_tabs_undo";
+    w.AddPrefToListBox("Int", {integer}, {"25"});
+    w.prefsDict->insert(integer, " +025");
+    EXPECT_FALSE(w.IsPrefModified(integer));
+    w.prefsDict->insert(integer, "26");
+    EXPECT_TRUE(w.IsPrefModified(integer));
 
     // Not in the dictionary: the value the list shows.
     list().SetCellCheckBoxValueAt(0, 2, false);
-    EXPECT_TRUE(w.IsPrefModified("box"));
+    EXPECT_TRUE(w.IsPrefModified(box));
     w.initialStates->insert("gone", "x");
     EXPECT_TRUE(w.IsPrefModified("gone"));  // no row holds it: compared as empty text
 }
@@ -192,7 +222,7 @@ TEST(CatalogueRowsPaint, TextAndCheckBoxesReadOnThePaintedRowsInBothAppearances)
         w.ListBoxHeader();
         ListBox1& list = *w.ListBox1();
         for (int i = 0; i < 2; ++i) w.AddPrefToListBox("Bloquer les fenêtres surgissantes", {QString("p%1").arg(i)}, {"valeur"});
-        w.AddPrefToListBox("Bloquer les fenêtres surgissantes", {"p2"}, {"true"});  // a ticked check box
+        w.AddPrefToListBox("Bloquer les fenêtres surgissantes", {"network.prefetch-next"}, {"true"});  // a ticked check box
         list.resize(500, 160);
         const QImage shot = list.viewport()->grab().toImage();
         const QRect checkBox = list.visualRect(list.model()->index(2, 2));

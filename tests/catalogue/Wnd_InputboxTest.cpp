@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "catalogue/Wnd_Inputbox.h"
 #include "platform/FolderItem.h"
@@ -63,7 +64,9 @@ TEST(SearchDialog, ShowsTheValueWithItsKind) {
     } cases[] = {
         {true, QStringLiteral("Booléen"), QStringLiteral("True")},
         {false, QStringLiteral("Booléen"), QStringLiteral("False")},
-        {QStringLiteral("TRUE"), QStringLiteral("Booléen"), QStringLiteral("TRUE")},
+        // A text is a text, whatever it reads: prefs.js held it quoted.
+        {QStringLiteral("TRUE"), QStringLiteral("Chaîne"), QStringLiteral("TRUE")},
+        {QStringLiteral("1.5"), QStringLiteral("Chaîne"), QStringLiteral("1.5")},
         // Only ASCII letters fold: a long s does not make a keyword.
         {QStringLiteral("fal\u017Fe"), QStringLiteral("Chaîne"), QStringLiteral("fal\u017Fe")},
         {qint64(-1), QStringLiteral("Entier"), QStringLiteral("-1")},
@@ -72,7 +75,7 @@ TEST(SearchDialog, ShowsTheValueWithItsKind) {
         {-2.25, QStringLiteral("Entier"), QStringLiteral("-2.25")},
         {1e21, QStringLiteral("Entier"), QStringLiteral("1000000000000000000000")},
         {0.00001, QStringLiteral("Entier"), QStringLiteral("0.00001")},
-        {QStringLiteral("42"), QStringLiteral("Entier"), QStringLiteral("42")},
+        {QStringLiteral("42"), QStringLiteral("Chaîne"), QStringLiteral("42")},
         {QStringLiteral("fr-FR, en"), QStringLiteral("Chaîne"), QStringLiteral("fr-FR, en")},
         {QString(), QStringLiteral("Chaîne"), QStringLiteral("(chaîne vide)")},
         {QStringLiteral(" "), QStringLiteral("Chaîne"), QStringLiteral(" ")},
@@ -147,7 +150,11 @@ TEST(SearchDialog, KeysStayOpenAfterSearchAndClose) {
 TEST(SearchDialog, ReadsTheActiveProfileAfreshAtEachSearch) {
     fakes::Sandbox sandbox;
     const QByteArray prefs = "user_pref(\"browser.startup.page\", 3);\n"
-                             "user_pref(\"intl.accept_languages\", \"fr-FR, en\");\n";
+                             "user_pref(\"intl.accept_languages\", \"fr-FR, en\");\n"
+                             "user_pref(\"quoted.true\", \"true\");\n"
+                             "user_pref(\"quoted.decimal\", \"1.5\");\n"
+                             "user_pref(\"quoted.integer\", \"-7\");\n"
+                             "user_pref(\"bare.true\", TRUE);\n";
     const QString folder = sandbox.makeProfile(QStringLiteral("abc.default-release"), &prefs);
     App app;
     app.FirefoxProfileFolder = platform::FolderItem(folder);
@@ -161,6 +168,14 @@ TEST(SearchDialog, ReadsTheActiveProfileAfreshAtEachSearch) {
               QStringLiteral("Résultat (Entier) trouvé pour 'browser.startup.page' :\n\n3"));
     EXPECT_EQ(search(QStringLiteral("intl.accept_languages")),
               QStringLiteral("Résultat (Chaîne) trouvé pour 'intl.accept_languages' :\n\nfr-FR, en"));
+    // The kind is the form prefs.js stores: only a bare keyword is a Boolean, only a bare number
+    // an integer.
+    EXPECT_EQ(search(QStringLiteral("quoted.true")), QStringLiteral("Résultat (Chaîne) trouvé pour 'quoted.true' :\n\ntrue"));
+    EXPECT_EQ(search(QStringLiteral("quoted.decimal")),
+              QStringLiteral("Résultat (Chaîne) trouvé pour 'quoted.decimal' :\n\n1.5"));
+    EXPECT_EQ(search(QStringLiteral("quoted.integer")),
+              QStringLiteral("Résultat (Chaîne) trouvé pour 'quoted.integer' :\n\n-7"));
+    EXPECT_EQ(search(QStringLiteral("bare.true")), QStringLiteral("Résultat (Booléen) trouvé pour 'bare.true' :\n\nTrue"));
     fakes::Sandbox::writeFile(folder + QStringLiteral("/prefs.js"), "user_pref(\"browser.startup.page\", 1);\n");
     EXPECT_EQ(search(QStringLiteral("browser.startup.page")),
               QStringLiteral("Résultat (Entier) trouvé pour 'browser.startup.page' :\n\n1"));
@@ -172,6 +187,26 @@ TEST(SearchDialog, ReadsTheActiveProfileAfreshAtEachSearch) {
     Window1::Existing()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Window1::Existing(), nullptr);
+}
+
+TEST(SearchDialog, LabelReadsOnTheWindowInBothAppearances) {
+    fakes::Sandbox sandbox;
+    for (const bool dark : {false, true}) {
+        // Widgets take the appearance they are built in.
+        std::optional<appearance::DarkAppearance> darkness;
+        if (dark) darkness.emplace();
+        Wnd_Inputbox dialog;
+        EXPECT_GE(appearance::ContrastRatio(dialog.Label1()->palette().color(QPalette::WindowText),
+                                            dialog.palette().color(QPalette::Window)),
+                  4.5)
+            << (dark ? "dark" : "light");
+        // The field keeps its own white background and black text.
+        EXPECT_GE(appearance::ContrastRatio(dialog.PreferenceTextField()->palette().color(QPalette::Text),
+                                            dialog.PreferenceTextField()->palette().color(QPalette::Base)),
+                  4.5)
+            << (dark ? "dark" : "light");
+        if (dark) appearance::SaveScreenshot(&dialog, "search-dark");
+    }
 }
 
 // A value of thousands of characters, with blanks or without, gives a box that fits the screen,

@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What the edit refuses never becomes a line; the refusal quotes the value.
     if (const auto refusal = PendingStore::Refusal(QStringLiteral("Ligne"), {name}, value)) {
-        if (!refusal->startsWith(QStringLiteral("Valeur refusée pour « Ligne » : \""))) abort();
+        if (!refusal->startsWith(QStringLiteral("Valeur refusée pour « Ligne » : « "))) abort();
         return 0;
     }
     const PrefKind kind = Catalogue::KindOf(name);
@@ -134,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!written || written->name != name) abort();
     switch (kind) {
         case PrefKind::Text:
-            // Always a string literal, whatever the text looks like.
-            if (!written->quoted || written->value != value) abort();
+            // Always a string literal, whatever the text looks like; never one Firefox drops.
+            if (!written->quoted || written->value != value || value.contains(QChar(0))) abort();
             break;
         case PrefKind::Boolean:
             // Only the two keywords Firefox knows, meaning what was typed.
