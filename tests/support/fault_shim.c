@@ -65,36 +65,22 @@ static mode_t modeArgument(int flags, va_list arguments) {
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
 }
 
-#define OPEN_SHIM(name)                                                        \
-    int name(const char* path, int flags, ...) {                              \
-        static int (*real)(const char*, int, ...);                            \
-        if (!real) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, #name); \
-        va_list arguments;                                                    \
-        va_start(arguments, flags);                                           \
-        const mode_t mode = modeArgument(flags, arguments);                   \
-        va_end(arguments);                                                    \
-        if (refused(path, flags)) {                                           \
-            errno = EROFS;                                                    \
-            return -1;                                                        \
-        }                                                                     \
-        return real(path, flags, mode);                                       \
+// Each open call of libc, its real one found on first use.
+#define OPEN_SHIM(name, parameters, arguments)                     \
+    int name parameters {                                          \
+        static __typeof__(name)* real;                             \
+        if (!real) real = (__typeof__(name)*)dlsym(RTLD_NEXT, #name); \
+        va_list more;                                              \
+        va_start(more, flags);                                     \
+        const mode_t mode = modeArgument(flags, more);             \
+        va_end(more);                                              \
+        if (refused(path, flags)) {                                \
+            errno = EROFS;                                         \
+            return -1;                                             \
+        }                                                          \
+        return real arguments;                                     \
     }
-OPEN_SHIM(open)
-OPEN_SHIM(open64)
-
-#define OPENAT_SHIM(name)                                                      \
-    int name(int folder, const char* path, int flags, ...) {                  \
-        static int (*real)(int, const char*, int, ...);                       \
-        if (!real) real = (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, #name); \
-        va_list arguments;                                                    \
-        va_start(arguments, flags);                                           \
-        const mode_t mode = modeArgument(flags, arguments);                   \
-        va_end(arguments);                                                    \
-        if (refused(path, flags)) {                                           \
-            errno = EROFS;                                                    \
-            return -1;                                                        \
-        }                                                                     \
-        return real(folder, path, flags, mode);                               \
-    }
-OPENAT_SHIM(openat)
-OPENAT_SHIM(openat64)
+OPEN_SHIM(open, (const char* path, int flags, ...), (path, flags, mode))
+OPEN_SHIM(open64, (const char* path, int flags, ...), (path, flags, mode))
+OPEN_SHIM(openat, (int folder, const char* path, int flags, ...), (folder, path, flags, mode))
+OPEN_SHIM(openat64, (int folder, const char* path, int flags, ...), (folder, path, flags, mode))
