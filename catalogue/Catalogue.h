@@ -44,4 +44,9 @@ constexpr VersionCondition Below(int version) { return {VersionCondition::Kind::
 // case). A name that two rows carry takes the kind of the first, in page order; the tables give
 // such names the same kind. A name that no row carries is a text.
 PrefKind KindOf(const QString& name);
+
+// Whether a row of the page's table names the preference spelled exactly so (Firefox tells names
+// apart by letter case). Pages count from 0 in the order of the tables above, which is the order
+// of the section names of user.js.
+bool PageNames(qsizetype page, const QString& name);
 }  // namespace Catalogue

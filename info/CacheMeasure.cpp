@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "info/Gatherers.h"
+#include "platform/SystemError.h"
 
 namespace info {
 
@@ -24,7 +25,8 @@ struct Listing {
     QString error;
 };
 
-QString errorText(const std::error_code& error) { return QString::fromLocal8Bit(error.message()); }
+// The file system's errors are errno values here.
+QString errorText(const std::error_code& error) { return platform::SystemErrorText(error.value()); }
 
 // Gone since the listing, a link to nothing or a link cycle: not an entry to count.
 bool vanished(const std::error_code& error) {

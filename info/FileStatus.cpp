@@ -2,8 +2,9 @@
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
+
+#include "platform/SystemError.h"
 
 namespace info {
 
@@ -16,7 +17,7 @@ FileStatus StatFollowingLinks(const QString& path) {
             status.kind = FileStatus::Kind::Missing;
         } else {
             status.kind = FileStatus::Kind::Failed;
-            status.error = SystemErrorText(error);
+            status.error = platform::SystemErrorText(error);
         }
         return status;
     }
@@ -29,7 +30,5 @@ FileStatus StatFollowingLinks(const QString& path) {
         status.kind = FileStatus::Kind::Special;
     return status;
 }
-
-QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 }  // namespace info

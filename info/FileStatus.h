@@ -19,7 +19,4 @@ struct FileStatus {
 
 FileStatus StatFollowingLinks(const QString& path);
 
-// The system's text for an errno value.
-QString SystemErrorText(int error);
-
 }  // namespace info

@@ -4,10 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/SystemError.h"
 
 namespace platform {
 
@@ -49,11 +50,21 @@ QList<FolderItem> FolderItem::children() const {
     return out;
 }
 
+namespace {
+
+[[noreturn]] void throwSystemError(int error) { throw FileError(SystemErrorText(error)); }
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+}  // namespace
+
 void FolderItem::renameTo(const QString& newName) {
     if (!isPlainName(newName)) throw FileError(QStringLiteral("Nom de fichier invalide : ") + newName);
-    QFile file(path_);
     const QString target = QFileInfo(path_).absolutePath() + QLatin1Char('/') + newName;
-    if (!file.rename(target)) throw FileError(file.errorString());
+    // Never over what is already there, a link to nothing included.
+    const QFileInfo there(target);
+    if (there.exists() || there.isSymLink()) throwSystemError(EEXIST);
+    if (::rename(native(path_).constData(), native(target).constData()) != 0) throwSystemError(errno);
     path_ = target;
 }
 
@@ -63,71 +74,120 @@ void FolderItem::remove() const {
         if (!QDir().rmdir(path_)) throw FileError(QStringLiteral("Impossible de supprimer le dossier ") + path_);
         return;
     }
-    QFile file(path_);
-    if (!file.remove()) throw FileError(file.errorString());
+    if (::unlink(native(path_).constData()) != 0) throwSystemError(errno);
 }
+
+namespace {
 
 // Refuses a folder, and anything else that is not a plain file: opening a pipe waits for a
 // writer or a reader that may never come.
-static void requirePlainFile(const QString& path) {
+void requirePlainFile(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) throw FileError(path + QStringLiteral(" est un dossier"));
     if (info.exists() && !info.isFile()) throw FileError(path + QStringLiteral(" n'est pas un fichier ordinaire"));
 }
 
+struct OpenFile {
+    int descriptor;
+    qint64 size;
+};
+
 // Opened without blocking and looked at again once open, so that a pipe swapped in after the
-// look-up above cannot hang the reader either.
-static void openForReading(QFile& file, const QString& path) {
+// look-up above cannot hang the reader or the writer either.
+OpenFile openPlainFile(const QString& path, int flags) {
     requirePlainFile(path);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throw FileError(QString::fromLocal8Bit(std::strerror(errno)));
+    const int fd = ::open(native(path).constData(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) throwSystemError(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
         throw FileError(path + (folder ? QStringLiteral(" est un dossier") : QStringLiteral(" n'est pas un fichier ordinaire")));
     }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw FileError(file.errorString());
+    return {fd, st.st_size};
+}
+
+// A plain file read with read(2) to its end. A failure part-way is kept, with its French text,
+// and read() answers -1: QFile's readAll would hand back the part read before it as the whole.
+class PlainFileReader final : public QIODevice {
+public:
+    explicit PlainFileReader(OpenFile file) : file_(file) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    ~PlainFileReader() override { ::close(file_.descriptor); }
+    bool isSequential() const override { return true; }
+    qint64 size() const override { return file_.size; }
+    bool failed() const { return failed_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        for (;;) {
+            const ssize_t got = ::read(file_.descriptor, data, static_cast<size_t>(maxSize));
+            if (got >= 0) return got;
+            if (errno == EINTR) continue;
+            failed_ = true;
+            setErrorString(SystemErrorText(errno));
+            return -1;
+        }
     }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    OpenFile file_;
+    bool failed_ = false;
+};
+
+// Writes every byte, then closes; the first failure, closing included, is thrown.
+void writeAndClose(int fd, const QByteArray& bytes) {
+    int error = 0;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) {
+            error = errno;
+            break;
+        }
+        done += put;
+    }
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (error != 0) throwSystemError(error);
+}
+
+}  // namespace
+
+void FolderItem::read(const std::function<void(QIODevice&)>& use) const {
+    PlainFileReader file(openPlainFile(path_, O_RDONLY));
+    use(file);
+    // Whoever read on past a failure (readAll does) has not had the whole file.
+    if (file.failed()) throw FileError(file.errorString());
 }
 
 QByteArray FolderItem::readBytes() const {
-    QFile file(path_);
-    openForReading(file, path_);
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw FileError(file.errorString());
+    QByteArray data;
+    read([&data](QIODevice& device) { data = device.readAll(); });
     return data;
-}
-
-void FolderItem::read(const std::function<void(QIODevice&)>& use) const {
-    QFile file(path_);
-    openForReading(file, path_);
-    use(file);
 }
 
 QString FolderItem::readText() const { return QString::fromUtf8(readBytes()); }
 
-static void writeWithMode(const QString& path, const QString& text, QIODevice::OpenMode mode) {
-    requirePlainFile(path);
-    QFile file(path);
-    if (!file.open(mode)) throw FileError(file.errorString());
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) throw FileError(file.errorString());
-    if (!file.flush()) throw FileError(file.errorString());
-    file.close();
-    if (file.error() != QFileDevice::NoError) throw FileError(file.errorString());
-}
-
 void FolderItem::writeText(const QString& text) const {
-    writeWithMode(path_, text, QIODevice::WriteOnly | QIODevice::Truncate);
+    writeAndClose(openPlainFile(path_, O_WRONLY | O_CREAT | O_TRUNC).descriptor, text.toUtf8());
 }
 
-void FolderItem::createText(const QString& text) const { writeWithMode(path_, text, QIODevice::NewOnly); }
+void FolderItem::createText(const QString& text) const { createBytes(text.toUtf8()); }
+
+void FolderItem::createBytes(const QByteArray& bytes) const {
+    // O_EXCL never follows a link put at the path, nor writes over a file made meanwhile.
+    const int fd = openPlainFile(path_, O_WRONLY | O_CREAT | O_EXCL).descriptor;
+    try {
+        writeAndClose(fd, bytes);
+    } catch (const FileError&) {
+        // Only this call made the file: a part of the bytes is no copy of them.
+        ::unlink(native(path_).constData());
+        throw;
+    }
+}
 
 void FolderItem::appendText(const QString& text) const {
-    writeWithMode(path_, text, QIODevice::WriteOnly | QIODevice::Append);
+    writeAndClose(openPlainFile(path_, O_WRONLY | O_CREAT | O_APPEND).descriptor, text.toUtf8());
 }
 
 bool FolderItem::isPlainName(const QString& name) {

@@ -44,16 +44,19 @@ public:
     // Deletes a file or an empty folder; throws FileError.
     void remove() const;
 
-    // Whole-file text I/O as UTF-8; each throws FileError.
+    // Whole-file I/O, text as UTF-8; each throws FileError, whose message is the system's reason
+    // in French. A read that fails part-way throws: no caller gets part of a file as the whole.
     QByteArray readBytes() const;
     QString readText() const;
     // The file opened for reading, handed to `use` to read as it goes; throws FileError when it
-    // cannot be opened, as readBytes does.
+    // cannot be opened, as readBytes does, and once `use` returns when a read of it failed.
     void read(const std::function<void(QIODevice&)>& use) const;
     void writeText(const QString& text) const;   // creates or truncates
     // Creates a new file; fails when anything is at the path already, even a link to nothing,
-    // so that the file is never made wherever such a link points.
+    // so that the file is never made wherever such a link points. A file left half written by a
+    // failure is removed.
     void createText(const QString& text) const;
+    void createBytes(const QByteArray& bytes) const;
     void appendText(const QString& text) const;  // file must exist
 
     // True when a name taken from a file names exactly one child: not empty, ".", ".." nor a path.

@@ -1,6 +1,7 @@
 // Glue of the Apply button: the pending lines go through profiles/UserJsWriter.h into the active
 // profile's user.js, then Firefox is restarted (profiles/RestartGlue.cpp).
 #include "platform/Platform.h"
+#include "profiles/UserJsBackup.h"
 #include "profiles/UserJsWriter.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
@@ -33,13 +34,11 @@ void Window1::Btn_Apply_Pressed() {
 
     const QAction* debug = DebugItem();
     const UserJsWriter::Result result =
-        UserJsWriter::AppendToUserJs(ActiveProfileFolder(), modifiedPrefs, debug && debug->isChecked());
+        UserJsWriter::AppendToUserJs(ActiveProfileFolder(), modifiedPrefs, debug && debug->isChecked(), backup);
     if (result.outcome == UserJsWriter::Outcome::Refused) return;
     if (result.outcome == UserJsWriter::Outcome::Written) {
         modifiedPrefs.clear();
-        QString report = UserJsWriter::CountMessage(result.count);
-        if (backup) report += QStringLiteral("\nVotre ancien user.js a été sauvegardé dans ") + backup.nativePath();
-        platform::dialogs().messageBox(report);
+        platform::dialogs().messageBox(UserJsWriter::CountMessage(result.count) + UserJs::CopyNote(backup));
     }
 
     platform::log().write(RestartFirefox() ? QStringLiteral("Firefox a redémarré avec succès")

@@ -1,10 +1,13 @@
 #include "profiles/UserJsBackup.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 
+#include "catalogue/Catalogue.h"
+#include "profiles/JsString.h"
 #include "profiles/UserJsFormat.h"
 
 namespace UserJs {
@@ -18,19 +21,34 @@ bool isOwnMarker(const QString& line) {
     return false;
 }
 
-// One assignment in the form the writer gives it: quoted name, then a keyword, an integer or a
-// string literal.
-bool isOwnPreferenceLine(const QString& line) {
-    static const QRegularExpression written(QStringLiteral(
-        R"(^user_pref\("(?:[^"\\]|\\.)*+", (?:true|false|-?[0-9]+|"(?:[^"\\]|\\.)*+")\);$)"));
-    return written.match(line).hasMatch();
+// The position of the section whose heading the line is, or -1.
+qsizetype headingSection(const QString& line) {
+    const QStringList& sections = SectionNames();
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (line == SectionHeading(sections[i])) return i;
+    }
+    return -1;
 }
 
-bool isSectionHeading(const QString& line) {
-    for (const QString& section : SectionNames()) {
-        if (line == SectionHeading(section)) return true;
-    }
-    return false;
+// A string literal exactly as the writer encodes its text.
+bool isWrittenLiteral(const QString& value) {
+    if (value.size() < 2 || !value.startsWith(QLatin1Char('"')) || !value.endsWith(QLatin1Char('"'))) return false;
+    const QString inner = value.mid(1, value.size() - 2);
+    return JsString::Encode(JsString::Decode(inner)) == inner;
+}
+
+// A line the writer can have put into the block of the section at that position: a preference of
+// the section's page, its value in the written form of the preference's kind.
+bool isOwnPreferenceLine(const QString& line, qsizetype section) {
+    static const QRegularExpression assignment(QStringLiteral(R"re(^user_pref\("([^"\\]*)", (.*)\);$)re"));
+    const QRegularExpressionMatch match = assignment.match(line);
+    if (!match.hasMatch()) return false;
+    const QString name = match.captured(1);
+    if (!Catalogue::PageNames(section, name)) return false;
+    const QString value = match.captured(2);
+    const PrefKind kind = Catalogue::KindOf(name);
+    if (kind == PrefKind::Text) return isWrittenLiteral(value);
+    return PrefKinds::BareForm(value, kind) == value;
 }
 
 // Anything at the path, a link to nothing included, keeps the name taken.
@@ -39,16 +57,30 @@ bool taken(const QString& path) {
     return info.exists() || info.isSymLink();
 }
 
-void writeNew(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    // NewOnly never follows a link put at the path, nor writes over a file made meanwhile.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throw platform::FileError(file.errorString());
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        const QString message = file.errorString();
-        file.remove();
-        throw platform::FileError(message);
+// The plain files of the folder named as copies of user.js are, the oldest name first.
+QList<platform::FolderItem> existingCopies(const platform::FolderItem& userJs) {
+    const QFileInfo file(userJs.nativePath());
+    const QRegularExpression copyName(QStringLiteral("^") + QRegularExpression::escape(file.fileName()) +
+                                      QStringLiteral(R"(\.bak(?:-([0-9]+))?$)"));
+    QList<std::pair<qint64, platform::FolderItem>> numbered;
+    for (const QFileInfo& entry : QDir(file.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = copyName.match(entry.fileName());
+        if (!match.hasMatch() || entry.isSymLink()) continue;
+        const qint64 number = match.hasCaptured(1) ? match.captured(1).toLongLong() : 1;
+        numbered.append({number, platform::FolderItem(entry.filePath())});
+    }
+    std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<platform::FolderItem> out;
+    for (const auto& [number, copy] : numbered) out.append(copy);
+    return out;
+}
+
+bool holds(const platform::FolderItem& copy, const QByteArray& bytes) {
+    if (copy.length() != bytes.size()) return false;
+    try {
+        return copy.readBytes() == bytes;
+    } catch (const platform::FileError&) {
+        return false;
     }
 }
 }  // namespace
@@ -57,31 +89,49 @@ bool HoldsOnlyOwnLines(const QString& content) {
     if (content.isEmpty()) return true;
     const QString header = Header();
     if (!content.startsWith(header)) return false;
-    bool inBlock = false;
+    qsizetype section = -1;  // the block the line stands in, none outside
     for (const QString& line : content.mid(header.size()).split(QLatin1Char('\n'))) {
         if (line.isEmpty()) {
-            inBlock = false;
-        } else if (isSectionHeading(line)) {
-            inBlock = true;
+            section = -1;
+        } else if (const qsizetype heading = headingSection(line); heading >= 0) {
+            section = heading;
         } else if (isOwnMarker(line)) {
             continue;
-        } else if (!inBlock || !isOwnPreferenceLine(line)) {
+        } else if (section < 0 || !isOwnPreferenceLine(line, section)) {
             return false;
         }
     }
     return true;
 }
 
-platform::FolderItem BackUpForeignLines(const platform::FolderItem& userJs) {
-    const QByteArray bytes = userJs.readBytes();
-    QStringDecoder decode(QStringDecoder::Utf8);
-    const QString content = decode(bytes);
-    if (!decode.hasError() && HoldsOnlyOwnLines(content)) return {};
-    const QString base = userJs.nativePath() + QStringLiteral(".bak");
-    QString path = base;
-    for (int n = 2; taken(path); ++n) path = base + QLatin1Char('-') + QString::number(n);
-    writeNew(path, bytes);
-    return platform::FolderItem(path);
+platform::FolderItem BackUpForeignLines(const platform::FolderItem& userJs, Before before) {
+    // A folder or a device holds no lines; what follows refuses it with its own message.
+    if (!userJs.isFile()) return {};
+    try {
+        const QByteArray bytes = userJs.readBytes();
+        QStringDecoder decode(QStringDecoder::Utf8);
+        const QString content = decode(bytes);
+        if (!decode.hasError() && HoldsOnlyOwnLines(content)) return {};
+        // Pressing again while user.js cannot be rewritten makes no pile of the same copy.
+        for (const platform::FolderItem& copy : existingCopies(userJs)) {
+            if (holds(copy, bytes)) return copy;
+        }
+        const QString base = userJs.nativePath() + QStringLiteral(".bak");
+        QString path = base;
+        for (int n = 2; taken(path); ++n) path = base + QLatin1Char('-') + QString::number(n);
+        const platform::FolderItem copy(path);
+        copy.createBytes(bytes);
+        return copy;
+    } catch (const platform::FileError& e) {
+        const QString after = before == Before::Rewriting ? QStringLiteral("réécrire") : QStringLiteral("supprimer");
+        throw platform::FileError(QStringLiteral("Impossible de sauvegarder user.js avant de le ") + after +
+                                  QStringLiteral(" : ") + e.message());
+    }
+}
+
+QString CopyNote(const platform::FolderItem& copy) {
+    if (copy.isNull()) return {};
+    return QStringLiteral("\nVotre ancien user.js a été sauvegardé dans ") + copy.nativePath();
 }
 
 }  // namespace UserJs

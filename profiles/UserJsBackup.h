@@ -3,18 +3,30 @@
 
 #include "platform/FolderItem.h"
 
-// user.js is cut back to the header at each Apply; lines the user put there by hand are kept in a
-// copy beside it first.
+// user.js is cut back to the header at each Apply and deleted by the reset; lines the user put
+// there by hand are kept in a copy beside it first.
 namespace UserJs {
 
-// Whether the text holds nothing but what the application writes into user.js: the header, empty
-// lines, the diagnostic lines, section headings and the preference lines of their blocks.
+// Whether the text holds nothing but what the application can have written into user.js: the
+// header, empty lines, the diagnostic lines, section headings, and in each section's block the
+// lines that set a preference of that section's catalogue page to a value in the form written for
+// its kind (true or false; plain digits within the signed 32-bit range; a string literal as the
+// writer escapes it).
 bool HoldsOnlyOwnLines(const QString& content);
 
-// When user.js holds anything else, copies it byte for byte to the first free name among
-// user.js.bak, user.js.bak-2, user.js.bak-3 ... in its folder and returns the copy; a null item
-// when there is nothing of the user's to keep. Throws FileError, and then user.js must be left
-// as it is.
-platform::FolderItem BackUpForeignLines(const platform::FolderItem& userJs);
+// What is about to be done to user.js once its copy is made; the failure message says it.
+enum class Before { Rewriting, Deleting };
+
+// When user.js is a plain file holding anything else, copies it byte for byte to the first free
+// name among user.js.bak, user.js.bak-2, user.js.bak-3 ... in its folder and returns the copy; an
+// existing copy that holds the same bytes is returned instead of making another. A null item when
+// there is nothing of the user's to keep. When user.js cannot be read whole or the copy cannot be
+// written, throws FileError ("Impossible de sauvegarder user.js avant de le réécrire : " and the
+// reason), and then user.js must be left as it is.
+platform::FolderItem BackUpForeignLines(const platform::FolderItem& userJs, Before before);
+
+// The sentence that names the copy, on a line of its own, for the end of a message; empty
+// without a copy.
+QString CopyNote(const platform::FolderItem& copy);
 
 }  // namespace UserJs

@@ -15,7 +15,7 @@ const QString kNoProfile = QStringLiteral("Erreur : le dossier de profil Firefox
 
 // Before user.js is emptied: the copy of what the user wrote there, named in the system log.
 platform::FolderItem keepUsersLines(const platform::FolderItem& userJs) {
-    const platform::FolderItem copy = UserJs::BackUpForeignLines(userJs);
+    const platform::FolderItem copy = UserJs::BackUpForeignLines(userJs, UserJs::Before::Rewriting);
     if (copy) platform::log().write(QStringLiteral("Copie de sauvegarde de user.js : ") + copy.nativePath());
     return copy;
 }
@@ -24,6 +24,7 @@ platform::FolderItem keepUsersLines(const platform::FolderItem& userJs) {
 QString Window1::GetUserJSHeader() { return UserJs::Header(); }
 
 bool Window1::CleanUserJS(platform::FolderItem* backup) {
+    platform::FolderItem copy;
     try {
         const platform::FolderItem profile = ActiveProfileFolder();
         if (profile.isNull()) {
@@ -35,13 +36,13 @@ bool Window1::CleanUserJS(platform::FolderItem* backup) {
             platform::dialogs().messageBox(QStringLiteral("Le fichier user.js n'existe pas."));
             return false;
         }
-        const platform::FolderItem copy = keepUsersLines(file);
+        copy = keepUsersLines(file);
         if (backup) *backup = copy;
         file.writeText(GetUserJSHeader() + QLatin1Char('\n'));
         platform::log().write(QStringLiteral("Nettoyage du fichier user.js terminé et en-tête réécrit."));
         return true;
     } catch (const std::exception& e) {
-        platform::dialogs().messageBox(QStringLiteral("Erreur : ") + QString::fromUtf8(e.what()));
+        platform::dialogs().messageBox(QStringLiteral("Erreur : ") + QString::fromUtf8(e.what()) + UserJs::CopyNote(copy));
         return false;
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "profiles/JsString.h"
 #include "profiles/PendingLine.h"
+#include "profiles/UserJsBackup.h"
 #include "profiles/UserJsFormat.h"
 
 namespace UserJsWriter {
@@ -75,9 +76,10 @@ QString CountMessage(int count) {
     return QString::number(count) + QStringLiteral(" nouveaux éléments ont été ajoutés dans user.js.");
 }
 
-Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics) {
-    auto refuse = [](const QString& message) {
-        platform::dialogs().messageBox(message);
+Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics,
+                      const platform::FolderItem& formerCopy) {
+    auto refuse = [&formerCopy](const QString& message) {
+        platform::dialogs().messageBox(message + UserJs::CopyNote(formerCopy));
         return Result{};
     };
     if (profileFolder.isNull()) return refuse(QStringLiteral("Erreur : Dossier de profil Firefox non défini."));
@@ -91,7 +93,8 @@ Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringLi
     try {
         userJs.appendText(body.text);
     } catch (const platform::FileError& e) {
-        platform::dialogs().messageBox(QStringLiteral("Erreur d'écriture dans user.js : ") + e.message());
+        platform::dialogs().messageBox(QStringLiteral("Erreur d'écriture dans user.js : ") + e.message() +
+                                       UserJs::CopyNote(formerCopy));
         return {Outcome::WriteError, 0};
     }
     return {Outcome::Written, body.count};

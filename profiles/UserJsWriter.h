@@ -30,7 +30,8 @@ struct Result {
 };
 // Appends the composed body to the user.js of that profile folder, which must already hold the
 // header. Shows the refusal (no folder, no user.js, nothing to open a stream on) or the write
-// error itself.
-Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics);
+// error itself, naming the copy of the former user.js when the press made or found one.
+Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics,
+                      const platform::FolderItem& formerCopy = {});
 
 }  // namespace UserJsWriter

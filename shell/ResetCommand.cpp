@@ -1,5 +1,6 @@
 #include "platform/FolderItem.h"
 #include "platform/Platform.h"
+#include "profiles/UserJsBackup.h"
 #include "shell/App.h"
 
 bool App::InitIPrefsItem_Action() {
@@ -42,11 +43,16 @@ bool App::InitIPrefsItem_Action() {
     }
 
     if (userJs.exists()) {
+        // Lines the user wrote there are kept in a copy first, as before an Apply; without the
+        // copy user.js stays.
+        platform::FolderItem copy;
         try {
+            copy = UserJs::BackUpForeignLines(userJs, UserJs::Before::Deleting);
             userJs.remove();
-            dialogs.messageBox(QStringLiteral("Le fichier user.js a été supprimé avec succès."));
+            dialogs.messageBox(QStringLiteral("Le fichier user.js a été supprimé avec succès.") + UserJs::CopyNote(copy));
         } catch (const platform::FileError& error) {
-            dialogs.messageBox(QStringLiteral("Erreur lors de la suppression de user.js : ") + error.message());
+            dialogs.messageBox(QStringLiteral("Erreur lors de la suppression de user.js : ") + error.message() +
+                               UserJs::CopyNote(copy));
         }
     } else {
         dialogs.messageBox(QStringLiteral("Le fichier user.js n'a pas été trouvé."));

@@ -3,12 +3,16 @@
 #include <QFile>
 #include <QThread>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/FolderItem.h"
 #include "platform/HostServices.h"
 #include "platform/Paths.h"
+#include "platform/SystemError.h"
 #include "support/Fakes.h"
+#include "support/Faults.h"
 
 using platform::FileError;
 using platform::FolderItem;
@@ -140,6 +144,106 @@ TEST(FolderItem, ReadHandsTheOpenFileAndFailsAsAWholeRead) {
         EXPECT_EQ(message(item, true), message(item, false));
         EXPECT_NE(message(item, true), QStringLiteral("no error"));
     }
+}
+
+TEST(SystemErrorText, FrenchForEachErrorAndForAnyOther) {
+    struct Case {
+        int error;
+        const char* text;
+    } cases[] = {
+        {EACCES, "Autorisation refusée"},
+        {EROFS, "Système de fichiers en lecture seule"},
+        {ENOSPC, "Espace disque insuffisant"},
+        {EDQUOT, "Quota de disque dépassé"},
+        {EFBIG, "Fichier trop volumineux"},
+        {ENOENT, "Fichier ou dossier introuvable"},
+        {EEXIST, "Le fichier existe déjà"},
+        {EISDIR, "Est un dossier"},
+        {ENOTDIR, "N'est pas un dossier"},
+        {ENAMETOOLONG, "Nom de fichier trop long"},
+        {ELOOP, "Trop de niveaux de liens symboliques"},
+        {EIO, "Erreur d'entrée-sortie"},
+        {0, "Erreur du système de fichiers (code 0)"},
+        {123456, "Erreur du système de fichiers (code 123456)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::SystemErrorText(c.error), QString::fromUtf8(c.text)) << c.error;
+}
+
+TEST(FolderItem, FileErrorsGiveTheSystemsReasonInFrench) {
+    QTemporaryDir dir;
+    const FolderItem folder(dir.path());
+    folder.child(QStringLiteral("plain")).writeText(QStringLiteral("x"));
+    const FolderItem plain = folder.child(QStringLiteral("plain"));
+    const FolderItem missing = folder.child(QStringLiteral("missing"));
+    const FolderItem tooLong = folder.child(QString(300, QLatin1Char('n')));
+    const FolderItem underAFile = plain.child(QStringLiteral("sub"));
+    struct Case {
+        const char* what;
+        std::function<void()> operation;
+        const char* message;
+    } cases[] = {
+        {"read a missing file", [&] { missing.readBytes(); }, "Fichier ou dossier introuvable"},
+        {"read under a file", [&] { underAFile.readText(); }, "N'est pas un dossier"},
+        {"write a name too long", [&] { tooLong.writeText(QStringLiteral("x")); }, "Nom de fichier trop long"},
+        {"create over a file", [&] { plain.createText(QStringLiteral("x")); }, "Le fichier existe déjà"},
+        {"delete a missing file", [&] { missing.remove(); }, "Fichier ou dossier introuvable"},
+        {"rename onto a file", [&] { FolderItem(folder.child(QStringLiteral("plain"))).renameTo(QStringLiteral("plain")); },
+         "Le fichier existe déjà"},
+        {"append past the size limit",
+         [&] {
+             const faults::FileSizeLimit limit(4);
+             plain.appendText(QStringLiteral("more than four bytes"));
+         },
+         "Fichier trop volumineux"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.operation();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.what;
+        }
+    }
+    EXPECT_EQ(plain.readBytes().left(1), QByteArray("x"));
+}
+
+TEST(FolderItem, CreateLeavesNoHalfWrittenFile) {
+    QTemporaryDir dir;
+    const FolderItem copy(dir.path() + QStringLiteral("/copy"));
+    {
+        const faults::FileSizeLimit limit(4);
+        EXPECT_THROW(copy.createBytes("more than four bytes"), FileError);
+    }
+    EXPECT_FALSE(copy.exists());
+}
+
+TEST(FolderItemUnderFaultShim, AReadThatFailsPartWayThrowsInsteadOfGivingPartOfTheFile) {
+    REQUIRE_FAULT_SHIM();
+    QTemporaryDir dir;
+    const FolderItem file(dir.path() + QStringLiteral("/user.js"));
+    file.writeText(QString(200 * 1024, QLatin1Char('a')));
+    const faults::FaultyFiles faulty(file.nativePath(), QString());
+    const auto message = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const FileError& e) {
+            return e.message();
+        }
+        return QStringLiteral("no error");
+    };
+    EXPECT_EQ(message([&] { file.readBytes(); }), QStringLiteral("Erreur d'entrée-sortie"));
+    // A reader that goes on past the failure does not get the part as the whole either.
+    EXPECT_EQ(message([&] { file.read([](QIODevice& device) { device.readAll(); }); }),
+              QStringLiteral("Erreur d'entrée-sortie"));
+    qint64 got = 0;
+    EXPECT_EQ(message([&] {
+                  file.read([&got](QIODevice& device) {
+                      char block[4096];
+                      for (qint64 n; (n = device.read(block, sizeof block)) > 0;) got += n;
+                  });
+              }),
+              QStringLiteral("Erreur d'entrée-sortie"));
+    EXPECT_EQ(got, 64 * 1024);
 }
 
 TEST(FolderItem, FollowsALinkToAFolder) {

@@ -11,8 +11,8 @@ const QString kRestartTitle = S("Redémarrage de Firefox");
 
 class ApplyTest : public WindowTest {
 protected:
-    const QStringList store = {S("user_pref('z.one', \"l'été\"); // Section: Zen"), S("   "),
-                               S("user_pref('s.one', false); // Section: Security & Protection"), QString()};
+    const QStringList store = {S("user_pref('dom.popup_allowed_events', \"l'été\"); // Section: Zen"), S("   "),
+                               S("user_pref('browser.safebrowsing.malware.enabled', false); // Section: Security & Protection"), QString()};
     const QStringList nonBlank = {store[0], store[2]};
 
     QString userJsPath;
@@ -20,7 +20,7 @@ protected:
         userJsPath = useProfile(S("abc.default-release")) + S("/user.js");
         w.modifiedPrefs = store;
         w.prefsDict = TextMap();
-        w.prefsDict->insert(S("s.one"), S("false"));
+        w.prefsDict->insert(S("browser.safebrowsing.malware.enabled"), S("false"));
     }
     // The preparation of user.js belongs to another unit; the written-file cases need it.
     bool restartAsked() const {
@@ -70,18 +70,18 @@ TEST_F(ApplyTest, FailedPreparationStopsBeforeTheRestart) {
 TEST_F(ApplyTest, WritesTheBlocksThenRestarts) {
     // An earlier user.js of the application's own, cut back by the press with no copy kept.
     fakes::Sandbox::writeFile(userJsPath, (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Zen")) +
-                                           S("\nuser_pref(\"z.old\", 3);\n\n"))
+                                           S("\nuser_pref(\"browser.warnOnQuit\", true);\n\n"))
                                               .toUtf8());
     sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
     w.Btn_Apply_Pressed();
 
     EXPECT_EQ(fakes::Sandbox::readFile(userJsPath),
               (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Security & Protection")) +
-               S("\nuser_pref(\"s.one\", false);\n\n") + UserJs::SectionHeading(S("Zen")) +
-               S("\nuser_pref(\"z.one\", \"l'été\");\n\n"))
+               S("\nuser_pref(\"browser.safebrowsing.malware.enabled\", false);\n\n") + UserJs::SectionHeading(S("Zen")) +
+               S("\nuser_pref(\"dom.popup_allowed_events\", \"l'été\");\n\n"))
                   .toUtf8());
     EXPECT_TRUE(w.modifiedPrefs.isEmpty());
-    EXPECT_EQ(w.prefsDict->value(S("s.one")), S("false"));
+    EXPECT_EQ(w.prefsDict->value(S("browser.safebrowsing.malware.enabled")), S("false"));
     EXPECT_EQ(sandbox.dialogs->boxes.last(), S("2 nouveaux éléments ont été ajoutés dans user.js."));
     EXPECT_TRUE(restartAsked());
     EXPECT_EQ(sandbox.log->lines.last(), S("Échec du redémarrage de Firefox"));
@@ -104,8 +104,8 @@ TEST_F(ApplyTest, HandWrittenLinesAreKeptInACopyNamedInTheReport) {
     EXPECT_EQ(fakes::Sandbox::readFile(backup), byHand);
     EXPECT_EQ(fakes::Sandbox::readFile(userJsPath),
               (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Security & Protection")) +
-               S("\nuser_pref(\"s.one\", false);\n\n") + UserJs::SectionHeading(S("Zen")) +
-               S("\nuser_pref(\"z.one\", \"l'été\");\n\n"))
+               S("\nuser_pref(\"browser.safebrowsing.malware.enabled\", false);\n\n") + UserJs::SectionHeading(S("Zen")) +
+               S("\nuser_pref(\"dom.popup_allowed_events\", \"l'été\");\n\n"))
                   .toUtf8());
     EXPECT_EQ(sandbox.dialogs->boxes.last(), S("2 nouveaux éléments ont été ajoutés dans user.js.\n"
                                                "Votre ancien user.js a été sauvegardé dans ") + backup);
@@ -113,7 +113,7 @@ TEST_F(ApplyTest, HandWrittenLinesAreKeptInACopyNamedInTheReport) {
 
     // The next press finds only the application's lines: no copy, and the first one stays.
     forgetCalls();
-    w.modifiedPrefs = {S("user_pref('z.two', true); // Section: Zen")};
+    w.modifiedPrefs = {S("user_pref('browser.warnOnQuit', true); // Section: Zen")};
     sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
     w.Btn_Apply_Pressed();
     EXPECT_EQ(sandbox.dialogs->boxes.last(), S("1 nouvel élément a été ajouté dans user.js."));

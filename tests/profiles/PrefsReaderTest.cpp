@@ -7,6 +7,7 @@
 #include "profiles/PrefsJs.h"
 #include "profiles/PrefsReader.h"
 #include "support/Fakes.h"
+#include "support/Faults.h"
 
 namespace {
 
@@ -349,6 +350,30 @@ TEST_F(PrefsReader, LookUpWithoutAFileGivesNoValue) {
     EXPECT_FALSE(ProfilePrefs::GetFirefoxPreference(profile, QStringLiteral("a.b")).has_value());
     EXPECT_EQ(sandbox.log->lines,
               QStringList{QStringLiteral("Erreur lecture prefs.js : ") + folder + QStringLiteral("/prefs.js est un dossier")});
+}
+
+// A prefs.js whose reading fails past its first 64 KiB: the look-up answers nothing from the
+// part it read, and both readers log the cause.
+class PrefsReaderUnderFaultShim : public PrefsReader {};
+
+TEST_F(PrefsReaderUnderFaultShim, AShortReadIsLoggedNotAnsweredFrom) {
+    REQUIRE_FAULT_SHIM();
+    QByteArray prefsJs = "user_pref(\"browser.startup.page\", 3);\n";
+    while (prefsJs.size() < 200 * 1024) prefsJs += "user_pref(\"filler.pref\", \"some text to fill the file\");\n";
+    prefsJs += "user_pref(\"last.pref\", 1);\n";
+    const QString folder = useProfile(prefsJs);
+    const faults::FaultyFiles faulty(folder + QStringLiteral("/prefs.js"), QString());
+    const QString logged = QStringLiteral("Erreur lecture prefs.js : Erreur d'entrée-sortie");
+
+    EXPECT_EQ(describe(ProfilePrefs::GetFirefoxPreference(profile, QStringLiteral("browser.startup.page"))),
+              QStringLiteral("none"));
+    EXPECT_EQ(sandbox.log->lines, QStringList{logged});
+
+    sandbox.log->lines.clear();
+    const TextMap prefs = ProfilePrefs::LoadPrefsIntoDictionary(profile);
+    EXPECT_EQ(prefs.value(QStringLiteral("browser.startup.page")), QStringLiteral("3"));
+    EXPECT_FALSE(prefs.contains(QStringLiteral("last.pref")));
+    EXPECT_EQ(sandbox.log->lines, QStringList{logged});
 }
 
 TEST_F(PrefsReader, ConfigLookUpErrorsAreTexts) {

@@ -1,15 +1,13 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include "profiles/JsString.h"
 #include "profiles/PendingLine.h"
 #include "profiles/UserJsFormat.h"
 #include "profiles/UserJsWriter.h"
 #include "support/Fakes.h"
+#include "support/Faults.h"
 
 namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -203,22 +201,20 @@ TEST(UserJsWriterAppend, RefusesWithoutFolderOrFileAndReportsWriteErrors) {
                            S("Erreur : Impossible de créer ou ouvrir user.js")}));
 }
 
-TEST(UserJsWriterAppend, AFailedWriteIsReported) {
+TEST(UserJsWriterAppend, AFailedWriteIsReportedInFrenchWithTheFormerCopy) {
     fakes::Sandbox sandbox;
     const QString folder = sandbox.makeProfile(S("abc.default"));
     fakes::Sandbox::writeFile(folder + S("/user.js"), "HEADER\n");
-    // Root ignores permission bits; a file size limit stops the write itself.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 7;
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto r = UserJsWriter::AppendToUserJs(platform::FolderItem(folder), {S("user_pref('z.one', 1); // Section: Zen")}, false);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-
+    const platform::FolderItem copy(folder + S("/user.js.bak"));
+    UserJsWriter::Result r;
+    {
+        // Root ignores permission bits; a file size limit stops the write itself.
+        const faults::FileSizeLimit limit(7);
+        r = UserJsWriter::AppendToUserJs(platform::FolderItem(folder), {S("user_pref('z.one', 1); // Section: Zen")}, false,
+                                         copy);
+    }
     EXPECT_EQ(r.outcome, UserJsWriter::Outcome::WriteError);
-    ASSERT_EQ(sandbox.dialogs->boxes.size(), 1);
-    EXPECT_TRUE(sandbox.dialogs->boxes[0].startsWith(S("Erreur d'écriture dans user.js : "))) << sandbox.dialogs->boxes[0].toStdString();
+    EXPECT_EQ(sandbox.dialogs->boxes, QStringList{S("Erreur d'écriture dans user.js : Fichier trop volumineux\n"
+                                                    "Votre ancien user.js a été sauvegardé dans ") +
+                                                  copy.nativePath()});
 }

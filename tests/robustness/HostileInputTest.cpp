@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "catalogue/Wnd_Inputbox.h"
-#include "info/FileStatus.h"
+#include "platform/SystemError.h"
 #include "robustness/HostileFixture.h"
 
 namespace {
@@ -395,7 +395,7 @@ TEST_F(HostileInput, CacheEntriesThatLeadNowhereOrInCircles) {
              ASSERT_TRUE(QFile::link("entries", e));
          },
          {},
-         {QStringLiteral("Impossible d'accéder au dossier du cache ") + "%1" + " : " + info::SystemErrorText(ELOOP)}},
+         {QStringLiteral("Impossible d'accéder au dossier du cache ") + "%1" + " : " + platform::SystemErrorText(ELOOP)}},
         {"the entries folder a link to nothing",
          [](const QString& e) {
              ASSERT_TRUE(QDir().mkpath(QFileInfo(e).path()));

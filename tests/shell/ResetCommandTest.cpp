@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "profiles/UserJsFormat.h"
 #include "shell/App.h"
 #include "support/Fakes.h"
 
@@ -76,7 +77,7 @@ TEST(ResetCommand, PutsPrefsAsideAndDeletesUserJsTwiceInARow) {
     Profile p;
     p.write("prefs.js", "user_pref(\"a\", 1);\n");
     p.write("prefs.js-old", "former copy");
-    p.write("user.js", "// header\n");
+    p.write("user.js", UserJs::Header().toUtf8());  // only the application's own lines: no copy
     EXPECT_TRUE(p.app.InitIPrefsItem_Action());
     EXPECT_EQ(p.boxes(), (QStringList{kRenamed, kDeleted}));
     EXPECT_FALSE(p.exists("prefs.js"));
@@ -139,7 +140,7 @@ TEST(ResetCommand, UndeletableUserJsIsReportedAndTheResetStillSucceeds) {
 TEST(ResetCommand, OldCopyGoesEvenWithoutPrefsJs) {
     Profile p;
     p.write("prefs.js-old", "old");
-    p.write("user.js", "user");
+    p.write("user.js", UserJs::Header().toUtf8());
     EXPECT_TRUE(p.app.InitIPrefsItem_Action());
     EXPECT_EQ(p.boxes(), (QStringList{kNoPrefs, kDeleted}));
     EXPECT_FALSE(p.exists("prefs.js-old"));

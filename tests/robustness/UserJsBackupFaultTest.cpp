@@ -1,0 +1,155 @@
+// The copy of user.js kept before Apply rewrites it or the reset deletes it, under the faults that
+// could lose the user's lines: each case ends with the exact bytes of user.js and of every copy
+// beside it, and with the messages shown.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+
+#include "profiles/UserJsFormat.h"
+#include "profiles/WindowFixture.h"
+#include "support/Faults.h"
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const QString kZenBlock = UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Zen")) + S("\n");
+QByteArray inZen(const char* lines) { return (kZenBlock + S(lines) + S("\n")).toUtf8(); }
+
+// What each press writes: the one pending line below in its block.
+const QString kPending = S("user_pref('browser.warnOnQuit', true); // Section: Zen");
+const QByteArray kWritten = inZen("user_pref(\"browser.warnOnQuit\", true);\n");
+
+const QString kWrittenOne = S("1 nouvel élément a été ajouté dans user.js.");
+const QString kNotPrepared = S("Erreur : Impossible de préparer le fichier user.js.");
+const QString kRenamed = S("Le fichier prefs.js a été renommé en prefs.js-old.");
+// "%1" stands for the profile folder.
+const QString kSavedIn = S("\nVotre ancien user.js a été sauvegardé dans %1/");
+
+// Hand-written lines past the 64 KiB that a failing disk lets through.
+QByteArray largeHandWritten() {
+    QByteArray bytes = inZen("user_pref(\"browser.warnOnQuit\", false);");
+    while (bytes.size() < 100 * 1024) bytes += "user_pref(\"my.hand.added\", \"keep me, and all of my lines\");\n";
+    return bytes;
+}
+
+enum class Fault { None, ShortRead, ReadOnlyUserJs, SizeLimit };
+enum class Action { Apply, Reset };
+
+struct Case {
+    const char* what;
+    QByteArray userJs;
+    QMap<QString, QByteArray> copiesBefore;  // by name, beside user.js
+    Fault fault;
+    Action action;
+    int presses;
+    std::optional<QByteArray> userJsAfter;  // none: deleted
+    QMap<QString, QByteArray> copiesAfter;
+    QStringList boxes;  // "%1": the profile folder
+};
+
+class UserJsBackupFaults : public WindowTest {
+protected:
+    void run(const Case& c, const QString& profileName) {
+        SCOPED_TRACE(c.what);
+        const QString folder = useProfile(profileName);
+        const QString userJs = folder + S("/user.js");
+        fakes::Sandbox::writeFile(userJs, c.userJs);
+        for (auto it = c.copiesBefore.cbegin(); it != c.copiesBefore.cend(); ++it)
+            fakes::Sandbox::writeFile(folder + S("/") + it.key(), it.value());
+        forgetCalls();
+
+        for (int press = 0; press < c.presses; ++press) {
+            std::optional<faults::FaultyFiles> faulty;
+            std::optional<faults::FileSizeLimit> limit;
+            if (c.fault == Fault::ShortRead) faulty.emplace(userJs, QString());
+            if (c.fault == Fault::ReadOnlyUserJs) faulty.emplace(QString(), userJs);
+            if (c.fault == Fault::SizeLimit) limit.emplace(c.userJs.size() / 2);
+            if (c.action == Action::Apply) {
+                w.modifiedPrefs = {kPending};
+                sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
+                w.Btn_Apply_Pressed();
+            } else {
+                sandbox.dialogs->answers = {platform::DialogButton::Action};
+                EXPECT_TRUE(app.InitIPrefsItem_Action());
+            }
+        }
+
+        if (c.userJsAfter)
+            EXPECT_EQ(fakes::Sandbox::readFile(userJs), *c.userJsAfter);
+        else
+            EXPECT_FALSE(QFileInfo::exists(userJs));
+        QMap<QString, QByteArray> copies;
+        for (const QString& name : QDir(folder).entryList({S("user.js.*")}, QDir::Files | QDir::Hidden))
+            copies.insert(name, fakes::Sandbox::readFile(folder + S("/") + name));
+        EXPECT_EQ(copies.keys(), c.copiesAfter.keys());
+        EXPECT_TRUE(copies == c.copiesAfter);
+        QStringList boxes;
+        for (const QString& box : c.boxes) boxes.append(box.contains(S("%1")) ? box.arg(folder) : box);
+        EXPECT_EQ(sandbox.dialogs->boxes.join(S("\n--\n")).toStdString(), boxes.join(S("\n--\n")).toStdString());
+    }
+
+    void run(const std::vector<Case>& cases) {
+        int n = 0;
+        for (const Case& c : cases) run(c, S("faults%1.default").arg(++n));
+    }
+};
+
+class UserJsBackupFaultsUnderFaultShim : public UserJsBackupFaults {};
+
+}  // namespace
+
+TEST_F(UserJsBackupFaults, HandWrittenLinesAreKeptWholeAndOnlyOnce) {
+    const QByteArray handInBlock = inZen("user_pref(\"browser.warnOnQuit\", false);\n"
+                                         "user_pref(\"my.hand.added\", \"keep me\");");
+    const QByteArray handBlock = (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Network & Connectivity")) +
+                                  S("\nuser_pref(\"network.trr.uri\", \"https://my.doh/\");\n\n"))
+                                     .toUtf8();
+    const QByteArray wrongKind = inZen("user_pref(\"browser.warnOnQuit\", 5);");
+    const QByteArray hugeInteger = inZen("user_pref(\"my.int\", 99999999999999999999);");
+    const QByteArray ownLines = inZen("user_pref(\"browser.warnOnQuit\", false);\n"
+                                      "user_pref(\"dom.popup_allowed_events\", \"click dblclick\");");
+    const QByteArray handLine = (UserJs::Header() + S("\nuser_pref(\"my.own\", \"kept\");\n")).toUtf8();
+    const QString savedBak = kSavedIn + S("user.js.bak");
+    const QString cannotSave = S("Impossible de sauvegarder user.js avant de le ");
+
+    run({
+        {"a line the application wrote", ownLines, {}, Fault::None, Action::Apply, 1, kWritten, {}, {kWrittenOne}},
+        {"a hand-added line in the Zen block", handInBlock, {}, Fault::None, Action::Apply, 1, kWritten,
+         {{S("user.js.bak"), handInBlock}}, {kWrittenOne + savedBak}},
+        {"a hand-added Network block", handBlock, {}, Fault::None, Action::Apply, 1, kWritten,
+         {{S("user.js.bak"), handBlock}}, {kWrittenOne + savedBak}},
+        {"a Boolean preference set to 5", wrongKind, {}, Fault::None, Action::Apply, 1, kWritten,
+         {{S("user.js.bak"), wrongKind}}, {kWrittenOne + savedBak}},
+        {"an integer past 64 bits", hugeInteger, {}, Fault::None, Action::Apply, 1, kWritten,
+         {{S("user.js.bak"), hugeInteger}}, {kWrittenOne + savedBak}},
+        {"a copy holding the same bytes already", handLine,
+         {{S("user.js.bak"), "older"}, {S("user.js.bak-2"), handLine}}, Fault::None, Action::Apply, 1, kWritten,
+         {{S("user.js.bak"), "older"}, {S("user.js.bak-2"), handLine}}, {kWrittenOne + kSavedIn + S("user.js.bak-2")}},
+        {"a copy that cannot be written", handLine, {}, Fault::SizeLimit, Action::Apply, 1, handLine, {},
+         {S("Erreur : ") + cannotSave + S("réécrire : Fichier trop volumineux"), kNotPrepared}},
+        {"reset with a hand-written line", handLine, {}, Fault::None, Action::Reset, 1, std::nullopt,
+         {{S("user.js.bak"), handLine}}, {kRenamed, S("Le fichier user.js a été supprimé avec succès.") + savedBak}},
+        {"reset with lines of the application's own", ownLines, {}, Fault::None, Action::Reset, 1, std::nullopt, {},
+         {kRenamed, S("Le fichier user.js a été supprimé avec succès.")}},
+        {"reset when the copy cannot be written", handLine, {}, Fault::SizeLimit, Action::Reset, 1, handLine, {},
+         {kRenamed, S("Erreur lors de la suppression de user.js : ") + cannotSave + S("supprimer : Fichier trop volumineux")}},
+    });
+}
+
+TEST_F(UserJsBackupFaultsUnderFaultShim, AFailingDiskOrAReadOnlyUserJsLosesNothing) {
+    REQUIRE_FAULT_SHIM();
+    const QByteArray large = largeHandWritten();
+    const QByteArray handLine = (UserJs::Header() + S("\nuser_pref(\"my.own\", \"kept\");\n")).toUtf8();
+    const QString readOnly = S("Erreur : Système de fichiers en lecture seule") + kSavedIn + S("user.js.bak");
+
+    run({
+        {"a read that fails past 64 KiB", large, {}, Fault::ShortRead, Action::Apply, 1, large, {},
+         {S("Erreur : Impossible de sauvegarder user.js avant de le réécrire : Erreur d'entrée-sortie"), kNotPrepared}},
+        {"a user.js that cannot be written, pressed three times", handLine, {}, Fault::ReadOnlyUserJs, Action::Apply, 3,
+         handLine, {{S("user.js.bak"), handLine}},
+         {readOnly, kNotPrepared, readOnly, kNotPrepared, readOnly, kNotPrepared}},
+    });
+}

@@ -1,0 +1,62 @@
+#pragma once
+// File faults that a test running as root can provoke. A size limit works everywhere; files that
+// fail as a failing disk or a read-only file system would need the shim of support/fault_shim.c. Only the plain Linux build loads it, in the ctest entries named
+// *_under_fault_shim, which run the tests whose names hold "UnderFaultShim"; elsewhere those
+// tests are skipped.
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <gtest/gtest.h>
+#include <csignal>
+
+namespace faults {
+
+using SetFaults = void (*)(const char*, const char*);
+
+inline SetFaults shim() { return reinterpret_cast<SetFaults>(dlsym(RTLD_DEFAULT, "vantirel_fault_shim_set")); }
+
+// While it lives: reading `readFails` fails with EIO past its first 64 KiB, and opening
+// `writeRefused` (the path exactly as the program opens it) for writing fails with EROFS.
+class FaultyFiles {
+public:
+    FaultyFiles(const QString& readFails, const QString& writeRefused) {
+        const QByteArray read = readFails.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(readFails).canonicalFilePath());
+        shim()(read.constData(), QFile::encodeName(writeRefused).constData());
+    }
+    ~FaultyFiles() { shim()(nullptr, nullptr); }
+    FaultyFiles(const FaultyFiles&) = delete;
+    FaultyFiles& operator=(const FaultyFiles&) = delete;
+};
+
+// While it lives, no file may grow past `bytes`: a write beyond fails with EFBIG, for root too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : ignored_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        const rlimit limit{bytes, saved_.rlim_max};
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, ignored_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*ignored_)(int);
+    rlimit saved_{};
+};
+
+}  // namespace faults
+
+// Skips the test without the shim, and fails it when its ctest entry should have loaded it.
+#define REQUIRE_FAULT_SHIM()                                                                  \
+    do {                                                                                      \
+        if (!faults::shim()) {                                                                \
+            if (qEnvironmentVariableIsSet("VANTIREL_FAULT_SHIM")) FAIL() << "the fault shim is not loaded"; \
+            GTEST_SKIP() << "needs the fault shim: ctest -R under_fault_shim";               \
+        }                                                                                     \
+    } while (0)

@@ -1,0 +1,86 @@
+// Loaded with LD_PRELOAD, makes chosen files fail as a failing disk or a read-only file system
+// would, which a test running as root cannot otherwise provoke: reads of one file fail with EIO
+// once its first 64 KiB have been read, and opening another for writing fails with EROFS. A test
+// names the files through vantirel_fault_shim_set, found with dlsym; without the shim that
+// symbol is missing.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+enum { kReadable = 64 * 1024 };
+
+static char failingRead[4096];
+static char readOnly[4096];
+
+void vantirel_fault_shim_set(const char* readFailsAfter64KiB, const char* openForWritingFails) {
+    snprintf(failingRead, sizeof failingRead, "%s", readFailsAfter64KiB ? readFailsAfter64KiB : "");
+    snprintf(readOnly, sizeof readOnly, "%s", openForWritingFails ? openForWritingFails : "");
+}
+
+static int opens(int fd, const char* path) {
+    char link[64];
+    char target[sizeof failingRead];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = readlink(link, target, sizeof target - 1);
+    if (length < 0) return 0;
+    target[length] = '\0';
+    return strcmp(target, path) == 0;
+}
+
+// The count a read may have, or -1 when the file's readable part is behind it.
+static ssize_t allowed(int fd, size_t count) {
+    if (failingRead[0] == '\0' || !opens(fd, failingRead)) return (ssize_t)count;
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    if (at >= kReadable) return -1;
+    return (size_t)(kReadable - at) < count ? (ssize_t)(kReadable - at) : (ssize_t)count;
+}
+
+ssize_t read(int fd, void* buffer, size_t count) {
+    static ssize_t (*real)(int, void*, size_t);
+    if (!real) real = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
+    const ssize_t may = allowed(fd, count);
+    if (may < 0) {
+        errno = EIO;
+        return -1;
+    }
+    return real(fd, buffer, (size_t)may);
+}
+
+ssize_t __read_chk(int fd, void* buffer, size_t count, size_t size) {
+    (void)size;
+    return read(fd, buffer, count);
+}
+
+static int refused(const char* path, int flags) {
+    return readOnly[0] != '\0' && (flags & (O_WRONLY | O_RDWR)) != 0 && strcmp(path, readOnly) == 0;
+}
+
+static mode_t modeArgument(int flags, va_list arguments) {
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+}
+
+// Each open call of libc, its real one found on first use.
+#define OPEN_SHIM(name, parameters, arguments)                     \
+    int name parameters {                                          \
+        static __typeof__(name)* real;                             \
+        if (!real) real = (__typeof__(name)*)dlsym(RTLD_NEXT, #name); \
+        va_list more;                                              \
+        va_start(more, flags);                                     \
+        const mode_t mode = modeArgument(flags, more);             \
+        va_end(more);                                              \
+        if (refused(path, flags)) {                                \
+            errno = EROFS;                                         \
+            return -1;                                             \
+        }                                                          \
+        return real arguments;                                     \
+    }
+OPEN_SHIM(open, (const char* path, int flags, ...), (path, flags, mode))
+OPEN_SHIM(open64, (const char* path, int flags, ...), (path, flags, mode))
+OPEN_SHIM(openat, (int folder, const char* path, int flags, ...), (folder, path, flags, mode))
+OPEN_SHIM(openat64, (int folder, const char* path, int flags, ...), (folder, path, flags, mode))
