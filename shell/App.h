@@ -6,6 +6,7 @@
 
 #include "platform/FolderItem.h"
 #include "platform/Platform.h"
+#include "profiles/Maker.h"
 
 class MainMenuBar;
 
@@ -24,15 +25,16 @@ public:
     // The active Firefox profile folder; a null item when none is set.
     platform::FolderItem FirefoxProfileFolder;
 
-    // Version data.
-    const int MajorVersion = 1;
-    const int MinorVersion = 1;
-    const int BugVersion = 0;
+    // Version data, from the generated profiles/Maker.h. The long version is the About window's
+    // copyright on one line.
+    const int MajorVersion = Maker::MajorVersion;
+    const int MinorVersion = Maker::MinorVersion;
+    const int BugVersion = Maker::BugVersion;
     const int NonReleaseVersion = 0;
     const int StageCode = 0;
-    const QString LongVersion;
-    const QString ShortVersion;
-    const QString PackageInfo;
+    const QString LongVersion = QString::fromUtf8(Maker::Copyright).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString ShortVersion = QLatin1String(Maker::ShortVersion);
+    const QString PackageInfo = QLatin1String(Maker::Name);
 
     MainMenuBar* MenuBar() const { return menuBar_; }
 
@@ -80,7 +82,7 @@ public:
     bool CheckFullDiskAccessPermission();
 
     // Address of the version file; tests point it at a local server.
-    QString UpdateUrl;
+    QString UpdateUrl = QLatin1String(Maker::UpdateHost) + QLatin1String(Maker::UpdatePath);
 
 private:
     MainMenuBar* menuBar_ = nullptr;
