@@ -26,11 +26,8 @@ qint64 Window1::HasCustomFirefoxProfiles() {
 void Window1::LoadFirefoxProfilesIntoMenu(QAction* parent) {
     QMenu* menu = parent ? parent->menu() : nullptr;
     if (!menu) return;
-    while (!menu->actions().isEmpty()) {
-        QAction* first = menu->actions().first();
-        menu->removeAction(first);
-        if (first->parent() == menu) delete first;
-    }
+    // Deletes the items, which the menu owns.
+    menu->clear();
 
     const auto ids = StoreList::Read();
     if (!ids || ProfileGroups::CountProfiles(*ids) == 0) return;

@@ -36,7 +36,7 @@ QString Header() {
         QString(),
         QLatin1Char('/') + QString(kBoxWidth - 1, QLatin1Char('*')),
         boxLine(QStringLiteral("Vantirel")),
-        boxLine(QStringLiteral("version: 1.1")),
+        boxLine(QStringLiteral("version: ") + QLatin1String(Maker::ShortVersion)),
         boxLine(QStringLiteral("url: ") + QLatin1String(Maker::WebSite)),
         QLatin1Char(' ') + QString(kBoxWidth - 1, QLatin1Char('*')) + QLatin1Char('/'),
     };

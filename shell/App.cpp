@@ -7,7 +7,6 @@
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
-#include "profiles/Maker.h"
 #include "profiles/ProfileReader.h"
 #include "shell/MainMenuBar.h"
 #include "shell/QtTranslation.h"
@@ -23,11 +22,7 @@ App*& registered() {
 void AddMacOSWindowMenu(QAction* item) { platform::desktop().setWindowsMenu(item ? item->menu() : nullptr); }
 }  // namespace
 
-App::App()
-    : LongVersion(QStringLiteral("© 2024-2026 Duradavud Azirora. Tous droits réservés.")),
-      ShortVersion(QStringLiteral("1.1")),
-      PackageInfo(QStringLiteral("Duradavud Azirora")),
-      UpdateUrl(QLatin1String(Maker::UpdateHost) + QLatin1String(Maker::UpdatePath)) {
+App::App() {
     // Before any window, so that Qt's own captions are French from the first one on.
     LoadQtFrenchTranslation();
     QCoreApplication::setApplicationName(QStringLiteral("Vantirel"));

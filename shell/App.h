@@ -6,6 +6,7 @@
 
 #include "platform/FolderItem.h"
 #include "platform/Platform.h"
+#include "profiles/Maker.h"
 
 class MainMenuBar;
 
@@ -15,6 +16,7 @@ class MainMenuBar;
 class App : public QObject {
     Q_OBJECT
 public:
+    // ---- shell/App.cpp: start-up and the menu bindings
     App();
     ~App() override;
 
@@ -24,19 +26,21 @@ public:
     // The active Firefox profile folder; a null item when none is set.
     platform::FolderItem FirefoxProfileFolder;
 
-    // Version data.
-    const int MajorVersion = 1;
-    const int MinorVersion = 1;
-    const int BugVersion = 0;
+    // Version data, from the generated profiles/Maker.h; the long version is the About window's
+    // copyright on one line. NonReleaseVersion, StageCode, LongVersion and PackageInfo, like
+    // MenuBar() and BoundItemNames(), have no caller in the program: part of the object's
+    // interface, and tested.
+    const int MajorVersion = Maker::MajorVersion;
+    const int MinorVersion = Maker::MinorVersion;
+    const int BugVersion = Maker::BugVersion;
     const int NonReleaseVersion = 0;
     const int StageCode = 0;
-    const QString LongVersion;
-    const QString ShortVersion;
-    const QString PackageInfo;
+    const QString LongVersion = QString::fromUtf8(Maker::Copyright).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString ShortVersion = QLatin1String(Maker::ShortVersion);
+    const QString PackageInfo = QLatin1String(Maker::Name);
 
     MainMenuBar* MenuBar() const { return menuBar_; }
 
-    // ---- Start-up
     // Hands the opening work and the main window to the event loop, runs the loop and returns
     // the exit status.
     int Run();
@@ -51,36 +55,39 @@ public:
     bool RunMenuCommand(const QString& itemName);
     // The item names that carry a handler.
     QStringList BoundItemNames() const { return handlers_.keys(); }
-    // The check mark of DebugItem from the persisted setting.
+    // The version read started for the opening reload, if any; the reload takes it over.
+    std::unique_ptr<platform::PendingCommand> TakeFirefoxVersionRead() { return std::move(versionRead_); }
+
+    // Menu commands each return whether the command was handled.
+    // ---- shell/Commands.cpp
+    bool AboutItem_Action();
+    bool SearchPrefItem_Action();
+    bool _mnuDonate_Action();
+    bool CenterWindowItem_Action();
+    bool LoadNewProfileItem_Action();
+    bool SafeModeItem_Action();
+    bool OpenFirefoxItem_Action();
+    QString GetMinimumMacOSVersion();
+    // ---- shell/ResetCommand.cpp
+    bool InitIPrefsItem_Action();
+    // ---- shell/DebugSetting.cpp
+    bool DebugItem_Action();
+    QString GetApplicationBundleID();
+    // The check mark of DebugItem from the persisted setting. No caller in the program: part of the
+    // object's interface, and tested.
     void ReadDebugLinesSetting();
     // The same in two steps, so that the rest of start-up runs while the setting is read; the
     // mark is set by the second, which waits for the read.
     void StartReadingDebugLinesSetting();
     void FinishReadingDebugLinesSetting();
-    // The version read started for the opening reload, if any; the reload takes it over.
-    std::unique_ptr<platform::PendingCommand> TakeFirefoxVersionRead() { return std::move(versionRead_); }
-
-    // ---- Menu commands (each returns whether the command was handled)
+    // ---- shell/UpdateCheck.cpp
     bool _mnuCheckUpdate_Action();
-    bool AboutItem_Action();
-    bool DebugItem_Action();
-    bool SearchPrefItem_Action();
-    bool _mnuDonate_Action();
-    bool InitIPrefsItem_Action();
-    bool CenterWindowItem_Action();
-    bool LoadNewProfileItem_Action();
-    bool SafeModeItem_Action();
-    bool OpenFirefoxItem_Action();
-
-    // ---- Services
-    QString GetApplicationBundleID();
     bool CheckUpdate();
     void DockTileBadge();
-    QString GetMinimumMacOSVersion();
-    bool CheckFullDiskAccessPermission();
-
     // Address of the version file; tests point it at a local server.
-    QString UpdateUrl;
+    QString UpdateUrl = QLatin1String(Maker::UpdateHost) + QLatin1String(Maker::UpdatePath);
+    // ---- shell/FullDiskAccess.cpp
+    bool CheckFullDiskAccessPermission();
 
 private:
     MainMenuBar* menuBar_ = nullptr;

@@ -89,12 +89,6 @@ private:
 
     ListBox1* list_;
 };
-
-struct Guard {
-    explicit Guard(int& n) : n_(n) { ++n_; }
-    ~Guard() { --n_; }
-    int& n_;
-};
 }  // namespace
 
 void CellSurface::fillRect(int left, int top, int width, int height) {
@@ -117,7 +111,7 @@ ListBox1::ListBox1(QWidget* parent) : QTableWidget(parent) {
     // One stop of the window's focus chain: Tab leaves the list, the arrows move within it.
     setTabKeyNavigation(false);
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (updating_ == 0) emit CellAction(item->row(), item->column());
+        if (!updating_) emit CellAction(item->row(), item->column());
     });
 }
 
@@ -178,7 +172,7 @@ bool ListBox1::toggleSelectedRowCheckBox() {
 
 void ListBox1::RemoveAllRows() {
     CommitOpenEdit();
-    Guard g(updating_);
+    const QScopedValueRollback<bool> quiet(updating_, true);
     setRowCount(0);
     lastAdded_ = -1;
 }
@@ -190,7 +184,7 @@ void ListBox1::SettleLayout() {
 }
 
 void ListBox1::AddRow(const QStringList& texts) {
-    Guard g(updating_);
+    const QScopedValueRollback<bool> quiet(updating_, true);
     const int row = rowCount();
     insertRow(row);
     for (int c = 0; c < columnCount(); ++c) ensureItem(row, c)->setText(c < texts.size() ? texts[c] : QString());
@@ -199,7 +193,7 @@ void ListBox1::AddRow(const QStringList& texts) {
 
 void ListBox1::RemoveRowAt(int row) {
     if (row < 0 || row >= rowCount()) return;
-    Guard g(updating_);
+    const QScopedValueRollback<bool> quiet(updating_, true);
     removeRow(row);
     // Keep pointing at the same row, or at none once it is gone.
     if (row == lastAdded_)
@@ -214,7 +208,7 @@ QString ListBox1::CellTextAt(int row, int column) const {
 }
 
 void ListBox1::SetCellTextAt(int row, int column, const QString& text) {
-    Guard g(updating_);
+    const QScopedValueRollback<bool> quiet(updating_, true);
     if (QTableWidgetItem* it = ensureItem(row, column)) it->setText(text);
 }
 
@@ -224,7 +218,7 @@ ListBox1::CellType ListBox1::CellTypeAt(int row, int column) const {
 }
 
 void ListBox1::SetCellTypeAt(int row, int column, CellType type) {
-    Guard g(updating_);
+    const QScopedValueRollback<bool> quiet(updating_, true);
     QTableWidgetItem* it = ensureItem(row, column);
     if (!it) return;
     it->setData(kTypeRole, static_cast<int>(type));
@@ -245,7 +239,7 @@ bool ListBox1::CellCheckBoxValueAt(int row, int column) const {
 }
 
 void ListBox1::SetCellCheckBoxValueAt(int row, int column, bool ticked) {
-    Guard g(updating_);
+    const QScopedValueRollback<bool> quiet(updating_, true);
     if (QTableWidgetItem* it = ensureItem(row, column)) it->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
@@ -255,12 +249,12 @@ QVariant ListBox1::RowTagAt(int row) const {
 }
 
 void ListBox1::SetRowTagAt(int row, const QVariant& tag) {
-    Guard g(updating_);
+    const QScopedValueRollback<bool> quiet(updating_, true);
     if (QTableWidgetItem* it = ensureItem(row, 0)) it->setData(kTagRole, tag);
 }
 
 void ListBox1::SetColumnCount(int count) {
-    Guard g(updating_);
+    const QScopedValueRollback<bool> quiet(updating_, true);
     setColumnCount(count);
     applyWidths();
 }

@@ -88,7 +88,7 @@ private:
     bool toggleSelectedRowCheckBox();
 
     int lastAdded_ = -1;
-    int updating_ = 0;  // programmatic changes raise no cell action
+    bool updating_ = false;  // programmatic changes raise no cell action
     QString widthsText_;
     bool resizable_ = true;
     QPointer<QWidget> editor_;  // the cell editor last opened

@@ -172,22 +172,10 @@ void MainMenuBar::Untitled3() {
 
 void MainMenuBar::Untitled4() { addNamedMenu(QStringLiteral("HelpMenu"), QStringLiteral("&Aide")); }
 
-QMenu* MainMenuBar::Menu(const QString& name) const {
-    for (QAction* a : actions())
-        if (a->objectName() == name && a->menu()) return a->menu();
-    return nullptr;
-}
+// The bar owns the menus, and each menu its items and its own menu action.
+QMenu* MainMenuBar::Menu(const QString& name) const { return findChild<QMenu*>(name); }
 
-QAction* MainMenuBar::Item(const QString& name) const {
-    for (QAction* top : actions()) {
-        if (top->objectName() == name) return top;
-        if (QMenu* menu = top->menu()) {
-            for (QAction* a : menu->actions())
-                if (a->objectName() == name) return a;
-        }
-    }
-    return nullptr;
-}
+QAction* MainMenuBar::Item(const QString& name) const { return findChild<QAction*>(name); }
 
 QAction* WindowMenu() { return MainMenuBar::Instance()->Item(QStringLiteral("WindowMenu")); }
 QAction* Separator2() { return MainMenuBar::Instance()->Item(QStringLiteral("Separator2")); }

@@ -22,6 +22,7 @@ class FolderItem;
 class Window1 : public QMainWindow {
     Q_OBJECT
 public:
+    // ---- shell/Window1.cpp: creation, frame and controls, opening
     // The shared instance: the open main window, or a new one (which then runs its opening work).
     static Window1* Instance();
     // The open main window, or null; never creates one.
@@ -29,8 +30,6 @@ public:
 
     Window1();
     ~Window1() override;
-
-    // ---- Frame and controls (shell/)
     Toolbar1* Toolbar11() const { return toolbar_; }
     ::ListBox1* ListBox1() const { return list_; }
     QCheckBox* cb_ShowModifiedOnly() const { return showModifiedOnly_; }
@@ -51,45 +50,54 @@ public:
     std::optional<TextMap> functionSections;
     std::optional<TextMap> initialStates;
 
-    // ---- Profiles and preference files (profiles/)
+    // ---- profiles/PrefsReaderGlue.cpp
     TextMap LoadPrefsIntoDictionary();
     OptionalPrefValue GetFirefoxPreference(const QString& name);
+    // No caller in the program: part of the window's interface; the tests check the reader it calls.
     PrefValue ReadFirefoxConfigJS(const QString& fileName, const QString& key);
+    // ---- profiles/ReloadGlue.cpp
     void ReloadFirefoxProfile();
     void GetFirefoxVersion();
     // The command line that reads the installed Firefox's version.
     static QString FirefoxVersionCommandLine();
+    // No caller in the program: part of the window's interface, and tested.
     QString GetFirefoxProfileFilePath();
+    // ---- profiles/UserJsGlue.cpp
     QString GetUserJSHeader();
     // `backup`, when given, receives the copy kept of a user.js that held lines of the user's own
     // (a null item when none was needed).
     bool CleanUserJS(platform::FolderItem* backup = nullptr);
+    // No caller in the program: part of the window's interface, and tested.
     bool InitUserJSFile(bool allowDesktopFallback);
+    // ---- profiles/ApplyGlue.cpp, profiles/RestartGlue.cpp
     void Btn_Apply_Pressed();
     bool RestartFirefox();
+    // ---- profiles/ProfileGroupsGlue.cpp
     qint64 HasCustomFirefoxProfiles();
     void LoadFirefoxProfilesIntoMenu(QAction* parent);
     bool ProfileMenuItemSelected(QAction* item);
     void UpdateProfileMenuChecks(QAction* selected, QAction* parent);
 
-    // ---- Preference catalogue and editor (catalogue/)
+    // ---- catalogue/RowsGlue.cpp
     void AddPrefToListBox(const QString& label, const QStringList& names, const QStringList& defaults);
     void UpdateRowDisplay(int row);
+    // No caller in the program: part of the window's interface, and tested.
     bool IsPrefModified(const QString& name) const;
     bool ListBox1_PaintCellBackground(CellSurface& surface, int row, int column);
     void ListBox1_CellAction(int row, int column);
-    void ActivateToolbarItem(const QString& itemName);
-    void ListBoxHeader();
-    void cb_ShowModifiedOnly_ValueChanged();
-    void FilterListBoxByModifiedPrefs();
     void LoadSecurityOptions();
     void LoadPrivacyOptions();
     void LoadZenOptions();
     void LoadNetworkOptions();
     void LoadParamSystemOptions();
     void LoadPerformanceOptions();
+    // ---- catalogue/PageSwitchGlue.cpp
+    void ActivateToolbarItem(const QString& itemName);
+    void ListBoxHeader();
+    void cb_ShowModifiedOnly_ValueChanged();
+    void FilterListBoxByModifiedPrefs();
 
-    // ---- Information page (info/)
+    // ---- info/InfoPageGlue.cpp
     void InfosListBoxHeader();
     void LoadInformationOptions();
     QVariantMap GetPrefsFileInfo();
@@ -99,10 +107,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // shell/Window1.cpp
     void Layout();
     void CreateControls();
     void CreateControls0();
-    // The six category pages' loader names, in the order of the user.js section names.
+    // catalogue/PageSwitchGlue.cpp: the six category pages' loader names, in the order of the
+    // user.js section names.
     static QStringList CategoryLoaderNames();
 
     Toolbar1* toolbar_ = nullptr;
