@@ -11,7 +11,9 @@ void showNetworkError(const platform::NetworkError& error) {
     QString title = QStringLiteral("Erreur de connexion");
     QString explanation;
     switch (error.code()) {
-    case -1003: explanation = QStringLiteral("Vérifiez que le serveur est en ligne ou réessayez ultérieurement."); break;
+    case -1003:
+        explanation = QStringLiteral("Vérifiez que le serveur est en ligne ou réessayez ultérieurement.");
+        break;
     case -1004:
         explanation = QStringLiteral("Essayez de fermer puis rouvrir l'application ou redémarrez l'appareil.");
         break;
@@ -19,7 +21,9 @@ void showNetworkError(const platform::NetworkError& error) {
         explanation = QStringLiteral("Vérifiez votre connexion filaire ou Wi-Fi\n"
                                      "Vérifiez les paramètres de votre pare-feu.");
         break;
-    default: title = QStringLiteral("Erreur ") + QString::number(error.code()); break;
+    default:
+        title = QStringLiteral("Erreur ") + QString::number(error.code());
+        break;
     }
     platform::dialogs().messageDialog(platform::MessageDialog{.icon = platform::DialogIcon::Caution,
                                                               .title = title,
