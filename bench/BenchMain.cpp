@@ -65,10 +65,8 @@ public:
 };
 
 void installServices() {
-    auto services = platform::makeHostServices();
-    platform::addHostGuiServices(*services);
-    services->dialogs = std::make_unique<NoDialogs>();
-    platform::install(std::move(services));
+    platform::installHostServices();
+    platform::guiServices().dialogs = std::make_unique<NoDialogs>();
 }
 
 // Runs a command as a child process, without a shell; returns its standard output.

@@ -6,7 +6,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Editing.h"
 #include "catalogue/Rows.h"
-#include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 #include "profiles/PrefValue.h"
 #include "shell/ListBox1.h"
 #include "shell/Window1.h"

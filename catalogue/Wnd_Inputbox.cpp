@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <exception>
 
-#include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 #include "platform/gui/HostGuiServices.h"
 #include "shell/Window1.h"
 

@@ -6,7 +6,7 @@
 #include "info/Gatherers.h"
 #include "info/NumberPattern.h"
 #include "platform/Paths.h"
-#include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
 

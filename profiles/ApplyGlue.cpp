@@ -1,19 +1,20 @@
 // Glue of the Apply button: the pending lines go through profiles/UserJsWriter.h into the active
 // profile's user.js, then Firefox is restarted (profiles/RestartGlue.cpp).
 #include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 #include "profiles/UserJsBackup.h"
 #include "profiles/UserJsWriter.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
 
 void Window1::Btn_Apply_Pressed() {
-    platform::MessageDialog confirm;
-    confirm.icon = platform::DialogIcon::Caution;
-    confirm.message = QStringLiteral("Souhaitez-vous enregistrer les modifications ?");
-    confirm.explanation = QStringLiteral("Ces modifications remplaceront les réglages définis dans Firefox.");
-    confirm.actionCaption = QStringLiteral("Appliquer");
-    confirm.cancelVisible = true;
-    confirm.cancelCaption = QStringLiteral("Annuler");
+    const platform::MessageDialog confirm{
+        .icon = platform::DialogIcon::Caution,
+        .message = QStringLiteral("Souhaitez-vous enregistrer les modifications ?"),
+        .explanation = QStringLiteral("Ces modifications remplaceront les réglages définis dans Firefox."),
+        .actionCaption = QStringLiteral("Appliquer"),
+        .cancelVisible = true,
+        .cancelCaption = QStringLiteral("Annuler")};
     if (platform::dialogs().messageDialog(confirm) == platform::DialogButton::Cancel) return;
 
     QStringList kept;
@@ -35,6 +36,7 @@ void Window1::Btn_Apply_Pressed() {
     const QAction* debug = DebugItem();
     const UserJsWriter::Result result =
         UserJsWriter::AppendToUserJs(ActiveProfileFolder(), modifiedPrefs, debug && debug->isChecked(), backup);
+    if (!result.message.isEmpty()) platform::dialogs().messageBox(result.message);
     if (result.outcome == UserJsWriter::Outcome::Refused) return;
     if (result.outcome == UserJsWriter::Outcome::Written) {
         modifiedPrefs.clear();

@@ -1,7 +1,7 @@
 // Glue of the profile reload: creates a missing user.js with the header of profiles/UserJsFormat.h,
 // reads the Firefox version and prefs.js (profiles/PrefsReaderGlue.cpp), and shows the first page.
 #include "platform/Paths.h"
-#include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 #include "profiles/UserJsFormat.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
@@ -24,14 +24,14 @@ bool EnsureUserJs(Window1& window, App& app) {
             QStringLiteral("Erreur inconnue : impossible de créer le fichier 'user.js' dans le dossier de profil Firefox."));
         return true;
     }
-    platform::MessageDialog dialog;
-    dialog.icon = platform::DialogIcon::Caution;
-    dialog.message = QStringLiteral("L'application nécessite un accès complet au disque.");
-    dialog.explanation =
-        QStringLiteral("Cet accès est requis pour créer automatiquement le fichier 'user.js' dans votre dossier de profil Firefox.");
-    dialog.actionCaption = QStringLiteral("Ouvrir les Préférences Système");
-    dialog.cancelVisible = true;
-    dialog.cancelCaption = QStringLiteral("Plus tard...");
+    const platform::MessageDialog dialog{
+        .icon = platform::DialogIcon::Caution,
+        .message = QStringLiteral("L'application nécessite un accès complet au disque."),
+        .explanation = QStringLiteral(
+            "Cet accès est requis pour créer automatiquement le fichier 'user.js' dans votre dossier de profil Firefox."),
+        .actionCaption = QStringLiteral("Ouvrir les Préférences Système"),
+        .cancelVisible = true,
+        .cancelCaption = QStringLiteral("Plus tard...")};
     if (platform::dialogs().messageDialog(dialog) == platform::DialogButton::Action) {
         platform::desktop().openUrl(
             QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"));

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 #include "shell/Window1.h"
 
 namespace {
@@ -27,23 +28,21 @@ public:
 void KeepWindowsPainted() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 void ShowError(const QString& message, const QString& explanation) {
-    platform::MessageDialog dialog;
-    dialog.title = QStringLiteral("Erreur");
-    dialog.message = message;
-    dialog.explanation = explanation;
-    dialog.actionCaption = QStringLiteral("OK");
-    platform::dialogs().messageDialog(dialog);
+    platform::dialogs().messageDialog(platform::MessageDialog{.title = QStringLiteral("Erreur"),
+                                                              .message = message,
+                                                              .explanation = explanation,
+                                                              .actionCaption = QStringLiteral("OK")});
 }
 }  // namespace
 
 bool Window1::RestartFirefox() {
-    platform::MessageDialog confirm;
-    confirm.title = QStringLiteral("Redémarrage de Firefox");
-    confirm.message = QStringLiteral("Firefox doit être relancé pour prendre en compte les modifications de la configuration.");
-    confirm.explanation = QStringLiteral(
-        "Le programme va vérifier si Firefox est en cours d'exécution, le fermer si nécessaire, puis le relancer.");
-    confirm.actionCaption = QStringLiteral("Continuer");
-    confirm.cancelVisible = true;
+    const platform::MessageDialog confirm{
+        .title = QStringLiteral("Redémarrage de Firefox"),
+        .message = QStringLiteral("Firefox doit être relancé pour prendre en compte les modifications de la configuration."),
+        .explanation = QStringLiteral(
+            "Le programme va vérifier si Firefox est en cours d'exécution, le fermer si nécessaire, puis le relancer."),
+        .actionCaption = QStringLiteral("Continuer"),
+        .cancelVisible = true};
     if (platform::dialogs().messageDialog(confirm) == platform::DialogButton::Cancel) return false;
 
     if (FirefoxIsRunning()) {

@@ -4,6 +4,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 #include "profiles/UserJsBackup.h"
 #include "profiles/UserJsFormat.h"
 #include "shell/App.h"

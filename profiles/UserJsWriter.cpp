@@ -1,6 +1,5 @@
 #include "profiles/UserJsWriter.h"
 
-#include "platform/Platform.h"
 #include "profiles/JsString.h"
 #include "profiles/PendingLine.h"
 #include "profiles/UserJsBackup.h"
@@ -78,10 +77,7 @@ QString CountMessage(int count) {
 
 Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics,
                       const platform::FolderItem& formerCopy) {
-    auto refuse = [&formerCopy](const QString& message) {
-        platform::dialogs().messageBox(message + UserJs::CopyNote(formerCopy));
-        return Result{};
-    };
+    auto refuse = [&formerCopy](const QString& message) { return Result{.message = message + UserJs::CopyNote(formerCopy)}; };
     if (profileFolder.isNull()) return refuse(QStringLiteral("Erreur : Dossier de profil Firefox non défini."));
     const platform::FolderItem userJs = profileFolder.child(QStringLiteral("user.js"));
     if (!userJs.exists()) return refuse(QStringLiteral("Erreur : Le fichier user.js est introuvable."));
@@ -93,9 +89,8 @@ Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringLi
     try {
         userJs.appendText(body.text);
     } catch (const platform::FileError& e) {
-        platform::dialogs().messageBox(QStringLiteral("Erreur d'écriture dans user.js : ") + e.message() +
-                                       UserJs::CopyNote(formerCopy));
-        return {Outcome::WriteError, 0};
+        return {Outcome::WriteError, 0,
+                QStringLiteral("Erreur d'écriture dans user.js : ") + e.message() + UserJs::CopyNote(formerCopy)};
     }
     return {Outcome::Written, body.count};
 }

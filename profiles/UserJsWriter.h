@@ -27,10 +27,11 @@ enum class Outcome { Refused, Written, WriteError };
 struct Result {
     Outcome outcome = Outcome::Refused;
     int count = 0;
+    QString message{};  // the refusal or the write error, for the caller to show; empty when written
 };
 // Appends the composed body to the user.js of that profile folder, which must already hold the
-// header. Shows the refusal (no folder, no user.js, nothing to open a stream on) or the write
-// error itself, naming the copy of the former user.js when the press made or found one.
+// header. A refusal (no folder, no user.js, nothing to open a stream on) or a write error comes
+// back as a message naming the copy of the former user.js when the press made or found one.
 Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics,
                       const platform::FolderItem& formerCopy = {});
 

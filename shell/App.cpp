@@ -7,6 +7,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 #include "profiles/ProfileReader.h"
 #include "shell/MainMenuBar.h"
 #include "shell/QtTranslation.h"

@@ -4,6 +4,7 @@
 #include "platform/FolderItem.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 #include "profiles/Maker.h"
 #include "shell/App.h"
 #include "shell/Window1.h"

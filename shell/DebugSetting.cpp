@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 #include "shell/App.h"
 #include "shell/MainMenuBar.h"
 

@@ -1,5 +1,5 @@
 #include "platform/FolderItem.h"
-#include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 #include "shell/App.h"
 #include "shell/Commands.h"
 

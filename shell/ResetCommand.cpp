@@ -1,15 +1,15 @@
 #include "platform/FolderItem.h"
-#include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 #include "profiles/UserJsBackup.h"
 #include "shell/App.h"
 
 bool App::InitIPrefsItem_Action() {
-    platform::MessageDialog confirm;
-    confirm.message = QStringLiteral("Réinitialiser les préférences de Firefox ?");
-    confirm.explanation = QStringLiteral(
-        "Cette action peut-être utile pour identifier et régler les problèmes que vous rencontrez avec Firefox.");
-    confirm.actionCaption = QStringLiteral("Réinitialiser");
-    confirm.cancelVisible = true;
+    const platform::MessageDialog confirm{
+        .message = QStringLiteral("Réinitialiser les préférences de Firefox ?"),
+        .explanation = QStringLiteral(
+            "Cette action peut-être utile pour identifier et régler les problèmes que vous rencontrez avec Firefox."),
+        .actionCaption = QStringLiteral("Réinitialiser"),
+        .cancelVisible = true};
     if (platform::dialogs().messageDialog(confirm) != platform::DialogButton::Action) return true;
 
     platform::Dialogs& dialogs = platform::dialogs();

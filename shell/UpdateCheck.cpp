@@ -1,37 +1,35 @@
 #include <QRegularExpression>
 #include <QVersionNumber>
 
-#include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 #include "profiles/Maker.h"
 #include "shell/App.h"
 
 namespace {
 
 void showNetworkError(const platform::NetworkError& error) {
-    platform::MessageDialog dialog;
-    dialog.icon = platform::DialogIcon::Caution;
-    dialog.message = error.message();
-    dialog.actionCaption = QStringLiteral("OK");
+    QString title = QStringLiteral("Erreur de connexion");
+    QString explanation;
     switch (error.code()) {
     case -1003:
-        dialog.title = QStringLiteral("Erreur de connexion");
-        dialog.explanation = QStringLiteral("Vérifiez que le serveur est en ligne ou réessayez ultérieurement.");
+        explanation = QStringLiteral("Vérifiez que le serveur est en ligne ou réessayez ultérieurement.");
         break;
     case -1004:
-        dialog.title = QStringLiteral("Erreur de connexion");
-        dialog.explanation =
-            QStringLiteral("Essayez de fermer puis rouvrir l'application ou redémarrez l'appareil.");
+        explanation = QStringLiteral("Essayez de fermer puis rouvrir l'application ou redémarrez l'appareil.");
         break;
     case -1009:
-        dialog.title = QStringLiteral("Erreur de connexion");
-        dialog.explanation = QStringLiteral("Vérifiez votre connexion filaire ou Wi-Fi\n"
-                                            "Vérifiez les paramètres de votre pare-feu.");
+        explanation = QStringLiteral("Vérifiez votre connexion filaire ou Wi-Fi\n"
+                                     "Vérifiez les paramètres de votre pare-feu.");
         break;
     default:
-        dialog.title = QStringLiteral("Erreur ") + QString::number(error.code());
+        title = QStringLiteral("Erreur ") + QString::number(error.code());
         break;
     }
-    platform::dialogs().messageDialog(dialog);
+    platform::dialogs().messageDialog(platform::MessageDialog{.icon = platform::DialogIcon::Caution,
+                                                              .title = title,
+                                                              .message = error.message(),
+                                                              .explanation = explanation,
+                                                              .actionCaption = QStringLiteral("OK")});
 }
 
 // The answer as a version: dot-separated decimal numbers and nothing else. A short error text of
@@ -50,7 +48,7 @@ bool App::CheckUpdate() {
     const QString current = QString::number(MajorVersion) + QLatin1Char('.') + QString::number(MinorVersion) +
                             QLatin1Char('.') + QString::number(BugVersion);
     // Whatever the status, the body is what gets judged.
-    const QString answer = platform::services().http->get(UpdateUrl, 10).trimmed();
+    const QString answer = platform::guiServices().http->get(UpdateUrl, 10).trimmed();
     if (answer.isEmpty()) throw platform::NetworkError(0, QStringLiteral("Aucune réponse du serveur"));
     const QVersionNumber offered = versionOf(answer);
     if (answer.size() > 10 || offered.isNull())
@@ -61,11 +59,11 @@ bool App::CheckUpdate() {
         return false;
 
     DockTileBadge();
-    platform::MessageDialog dialog;
-    dialog.message = QStringLiteral("Une version plus récente (") + answer + QStringLiteral(") est disponible.");
-    dialog.explanation = QStringLiteral("Vous utilisez actuellement la version ") + current + QLatin1Char('.');
-    dialog.actionCaption = QStringLiteral("Visiter le site");
-    dialog.cancelVisible = true;
+    const platform::MessageDialog dialog{
+        .message = QStringLiteral("Une version plus récente (") + answer + QStringLiteral(") est disponible."),
+        .explanation = QStringLiteral("Vous utilisez actuellement la version ") + current + QLatin1Char('.'),
+        .actionCaption = QStringLiteral("Visiter le site"),
+        .cancelVisible = true};
     if (platform::dialogs().messageDialog(dialog) == platform::DialogButton::Action)
         platform::desktop().openUrl(QLatin1String(Maker::WebSite));
     return true;
@@ -74,12 +72,11 @@ bool App::CheckUpdate() {
 bool App::_mnuCheckUpdate_Action() {
     try {
         if (!CheckUpdate()) {
-            platform::MessageDialog dialog;
-            dialog.icon = platform::DialogIcon::Note;
-            dialog.title = QStringLiteral("Votre logiciel est à jour");
-            dialog.message = QStringLiteral("Vous utilisez la dernière version actuellement disponible.");
-            dialog.actionCaption = QStringLiteral("OK");
-            platform::dialogs().messageDialog(dialog);
+            platform::dialogs().messageDialog(platform::MessageDialog{
+                .icon = platform::DialogIcon::Note,
+                .title = QStringLiteral("Votre logiciel est à jour"),
+                .message = QStringLiteral("Vous utilisez la dernière version actuellement disponible."),
+                .actionCaption = QStringLiteral("OK")});
         }
     } catch (const platform::NetworkError& error) {
         showNetworkError(error);

@@ -1,6 +1,5 @@
 #include <QApplication>
 
-#include "platform/HostServices.h"
 #include "platform/gui/HostGuiServices.h"
 #include "shell/App.h"
 
@@ -9,9 +8,7 @@ int main(int argc, char* argv[]) {
     // appearance; fractional scale factors are passed through unrounded.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication application(argc, argv);
-    auto services = platform::makeHostServices();
-    platform::addHostGuiServices(*services);
-    platform::install(std::move(services));
+    platform::installHostServices();
     // No document types: the application opens no files of its own.
     App app;
     return app.Run();

@@ -1,5 +1,7 @@
 #include "platform/gui/HostGuiServices.h"
 
+#include "platform/Platform.h"
+
 #ifdef Q_OS_MACOS
 #include "platform/mac/MacServices.h"
 #endif
@@ -176,15 +178,18 @@ QString HostHttpClient::get(const QString& url, int timeoutSeconds) {
     return QString::fromUtf8(reply->readAll());
 }
 
-void addHostGuiServices(Services& s) {
+void installHostServices() {
+    auto s = makeHostServices();
+    GuiServices& gui = guiServices();
 #ifdef Q_OS_MACOS
-    s.appleEvents = std::make_unique<MacAppleEvents>();
-    s.desktop = std::make_unique<MacDesktop>();
+    s->appleEvents = std::make_unique<MacAppleEvents>();
+    gui.desktop = std::make_unique<MacDesktop>();
 #else
-    s.desktop = std::make_unique<HostDesktop>();
+    gui.desktop = std::make_unique<HostDesktop>();
 #endif
-    s.dialogs = std::make_unique<HostDialogs>();
-    s.http = std::make_unique<HostHttpClient>();
+    install(std::move(s));
+    gui.dialogs = std::make_unique<HostDialogs>();
+    gui.http = std::make_unique<HostHttpClient>();
 }
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 
 #include <QColor>
 
-#include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 
 class QLabel;
 class QScreen;
@@ -34,9 +34,9 @@ public:
     QString get(const QString& url, int timeoutSeconds) override;
 };
 
-// Puts the dialogs, the desktop and the HTTP client of this host (and on a Mac its Apple events)
-// into services that makeHostServices() began.
-void addHostGuiServices(Services& services);
+// Installs this host's services: those of makeHostServices() (on a Mac with its own Apple events),
+// and the dialogs, the desktop and the HTTP client.
+void installHostServices();
 
 // Puts the window in the middle of the screen's available area; the main screen by default.
 void CentreOnScreen(QWidget* window, QScreen* screen = nullptr);

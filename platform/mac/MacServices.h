@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Platform.h"
 #include "platform/gui/HostGuiServices.h"
 
 namespace platform {

@@ -222,7 +222,7 @@ TEST(SearchDialog, LongValueGivesABoxThatFitsTheScreen) {
     };
     for (const auto& c : cases) {
         fakes::Sandbox sandbox;
-        platform::services().dialogs = std::make_unique<platform::HostDialogs>();
+        platform::guiServices().dialogs = std::make_unique<platform::HostDialogs>();
         Wnd_Inputbox dialog;
         dialog.LookUp = [&](const QString&) -> OptionalPrefValue { return c.value; };
         dialog.PreferenceTextField()->setText(QStringLiteral("long.value"));

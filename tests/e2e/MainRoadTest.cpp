@@ -83,10 +83,8 @@ protected:
         s->commands = std::move(c);
         s->appleEvents = std::move(a);
         s->log = std::move(l);
-        s->dialogs = std::move(d);
-        s->desktop = std::move(k);
-        s->http = std::make_unique<fakes::Http>();
         platform::install(std::move(s));
+        platform::guiServices() = {std::move(d), std::move(k), std::make_unique<fakes::Http>()};
     }
 
     void TearDown() override {
@@ -94,6 +92,7 @@ protected:
         // End every firefox of this sandbox, whatever the test left running.
         for (qint64 pid : platform::HostAppleEvents::processesMatching(dir.path())) ::kill(static_cast<pid_t>(pid), SIGKILL);
         platform::install(nullptr);
+        platform::guiServices() = {};
         qputenv("HOME", saved[0]);
         qputenv("VANTIREL_ROOT", saved[1]);
         qputenv("PATH", saved[2]);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "profiles/UserJsFormat.h"
+#include "support/Faults.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -119,6 +120,25 @@ TEST_F(ApplyTest, HandWrittenLinesAreKeptInACopyNamedInTheReport) {
     EXPECT_EQ(sandbox.dialogs->boxes.last(), S("1 nouvel élément a été ajouté dans user.js."));
     EXPECT_EQ(fakes::Sandbox::readFile(backup), byHand);
     EXPECT_FALSE(QFile::exists(backup + S("-2")));
+}
+
+TEST_F(ApplyTest, AFailedWriteIsShownWithTheCopyBeforeTheRestart) {
+    const QByteArray byHand = (UserJs::Header() + S("\nuser_pref(\"my.own\", \"kept\"); // mine\n")).toUtf8();
+    fakes::Sandbox::writeFile(userJsPath, byHand);
+    sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
+    {
+        // Room for the copy and the header, not for the lines after it.
+        const faults::FileSizeLimit limit(byHand.size());
+        w.Btn_Apply_Pressed();
+    }
+
+    EXPECT_EQ(sandbox.dialogs->shown,
+              QStringList({S("Souhaitez-vous enregistrer les modifications ?"),
+                           S("Erreur d'écriture dans user.js : Fichier trop volumineux\n"
+                             "Votre ancien user.js a été sauvegardé dans ") + userJsPath + S(".bak"),
+                           S("Firefox doit être relancé pour prendre en compte les modifications de la configuration.")}));
+    EXPECT_EQ(fakes::Sandbox::readFile(userJsPath + S(".bak")), byHand);
+    EXPECT_EQ(w.modifiedPrefs, nonBlank);
 }
 
 TEST_F(ApplyTest, DiagnosticLinesFollowTheMenuCheckMark) {

@@ -177,7 +177,7 @@ TEST(UserJsWriterAppend, AppendsAfterTheHeaderLeftInPlace) {
     EXPECT_EQ(result.count, 1);
     EXPECT_EQ(fakes::Sandbox::readFile(userJs),
               (S("HEADER\n\n") + UserJsWriter::Compose(store, false).text).toUtf8());
-    EXPECT_TRUE(sandbox.dialogs->boxes.isEmpty());
+    EXPECT_TRUE(result.message.isEmpty());
 }
 
 TEST(UserJsWriterAppend, RefusesWithoutFolderOrFileAndReportsWriteErrors) {
@@ -185,17 +185,21 @@ TEST(UserJsWriterAppend, RefusesWithoutFolderOrFileAndReportsWriteErrors) {
     const QStringList store = {S("user_pref('z.one', 1); // Section: Zen")};
     const QString folder = sandbox.makeProfile(S("abc.default"));
 
+    QStringList messages;
     auto r = UserJsWriter::AppendToUserJs(platform::FolderItem(), store, false);
     EXPECT_EQ(r.outcome, UserJsWriter::Outcome::Refused);
+    messages.append(r.message);
     r = UserJsWriter::AppendToUserJs(platform::FolderItem(folder), store, false);
     EXPECT_EQ(r.outcome, UserJsWriter::Outcome::Refused);
+    messages.append(r.message);
     EXPECT_FALSE(QFile::exists(folder + S("/user.js")));
 
     // A folder where user.js should be: no stream to append to, and no restart after it.
     QDir().mkpath(folder + S("/user.js"));
     r = UserJsWriter::AppendToUserJs(platform::FolderItem(folder), store, false);
     EXPECT_EQ(r.outcome, UserJsWriter::Outcome::Refused);
-    EXPECT_EQ(sandbox.dialogs->boxes,
+    messages.append(r.message);
+    EXPECT_EQ(messages,
               QStringList({S("Erreur : Dossier de profil Firefox non défini."),
                            S("Erreur : Le fichier user.js est introuvable."),
                            S("Erreur : Impossible de créer ou ouvrir user.js")}));
@@ -214,7 +218,7 @@ TEST(UserJsWriterAppend, AFailedWriteIsReportedInFrenchWithTheFormerCopy) {
                                          copy);
     }
     EXPECT_EQ(r.outcome, UserJsWriter::Outcome::WriteError);
-    EXPECT_EQ(sandbox.dialogs->boxes, QStringList{S("Erreur d'écriture dans user.js : Fichier trop volumineux\n"
-                                                    "Votre ancien user.js a été sauvegardé dans ") +
-                                                  copy.nativePath()});
+    EXPECT_EQ(r.message, S("Erreur d'écriture dans user.js : Fichier trop volumineux\n"
+                           "Votre ancien user.js a été sauvegardé dans ") +
+                             copy.nativePath());
 }

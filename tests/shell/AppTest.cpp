@@ -217,7 +217,7 @@ TEST_F(StartUp, WithoutFirefoxRunEndsWithZeroAndWritesNothingAfterTheMessage) {
     const QString profile = sandbox.makeProfile(QStringLiteral("x.default"), &prefs);
     fakes::Sandbox::writeFile(installsIni(), "[308046B0AF4A39CB]\nDefault=Profiles/x.default\nLocked=1\n");
     // The real quit request, with the box spinning the event loop as a modal box does.
-    platform::services().desktop = std::make_unique<platform::HostDesktop>();
+    platform::guiServices().desktop = std::make_unique<platform::HostDesktop>();
     sandbox.desktop = nullptr;
     QStringList filesAtTheMessage;
     sandbox.dialogs->onShow = [&] {

@@ -221,7 +221,7 @@ TEST(UpdateCheck, ErrorDialogExplainsByNumber) {
     };
     for (const Case& c : cases) {
         fakes::Sandbox sandbox;
-        platform::services().http = std::make_unique<Throwing>(platform::NetworkError(c.code, QStringLiteral("panne")));
+        platform::guiServices().http = std::make_unique<Throwing>(platform::NetworkError(c.code, QStringLiteral("panne")));
         App app;
         EXPECT_TRUE(app._mnuCheckUpdate_Action());
         ASSERT_EQ(sandbox.dialogs->dialogs.size(), 1);
@@ -258,7 +258,7 @@ TEST(UpdateCheck, SilentServerTimesOut) {
     fakes::Sandbox sandbox;
     auto quick = std::make_unique<QuickHttp>();
     QuickHttp* http = quick.get();
-    platform::services().http = std::move(quick);
+    platform::guiServices().http = std::move(quick);
     App app;
     VersionServer server;
     server.silent = true;
@@ -280,7 +280,7 @@ TEST(UpdateCheck, SilentServerTimesOut) {
 // Markup in an answer is never taken as a version, and the refusal is shown as plain text.
 TEST(UpdateCheck, MarkupAnswerIsRefusedAsPlainText) {
     fakes::Sandbox sandbox;
-    platform::services().dialogs = std::make_unique<platform::HostDialogs>();
+    platform::guiServices().dialogs = std::make_unique<platform::HostDialogs>();
     App app;
     VersionServer server;
     server.answer(200, "<a href=/>");

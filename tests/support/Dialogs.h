@@ -1,21 +1,19 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 
 // A message dialog as the user sees it.
 inline platform::MessageDialog Dialog(platform::DialogIcon icon, const QString& title, const QString& message,
                                       const QString& explanation, const QString& action, bool cancelVisible,
                                       const QString& cancelCaption = QString()) {
-    platform::MessageDialog d;
-    d.icon = icon;
-    d.title = title;
-    d.message = message;
-    d.explanation = explanation;
-    d.actionCaption = action;
-    d.cancelVisible = cancelVisible;
-    d.cancelCaption = cancelCaption;
-    return d;
+    return {.icon = icon,
+            .title = title,
+            .message = message,
+            .explanation = explanation,
+            .actionCaption = action,
+            .cancelVisible = cancelVisible,
+            .cancelCaption = cancelCaption};
 }
 
 // Every field that a message dialog shows, compared at once.

@@ -30,16 +30,18 @@ Sandbox::Sandbox() {
     s->commands = std::move(c);
     s->appleEvents = std::move(a);
     s->log = std::move(l);
-    s->dialogs = std::move(d);
-    s->desktop = std::move(k);
-#ifdef VANTIREL_GUI_TESTS
-    s->http = std::make_unique<platform::HostHttpClient>();
-#endif
     platform::install(std::move(s));
+    platform::GuiServices& gui = platform::guiServices();
+    gui.dialogs = std::move(d);
+    gui.desktop = std::move(k);
+#ifdef VANTIREL_GUI_TESTS
+    gui.http = std::make_unique<platform::HostHttpClient>();
+#endif
 }
 
 Sandbox::~Sandbox() {
     platform::install(nullptr);
+    platform::guiServices() = {};
     qputenv("HOME", oldHome_);
     if (hadRoot_)
         qputenv("VANTIREL_ROOT", oldRoot_);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/Platform.h"
+#include "platform/gui/GuiServices.h"
 
 namespace fakes {
 
