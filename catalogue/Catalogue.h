@@ -46,7 +46,6 @@ constexpr VersionCondition Below(int version) { return {VersionCondition::Kind::
 PrefKind KindOf(const QString& name);
 
 // Whether a row of the page's table names the preference spelled exactly so (Firefox tells names
-// apart by letter case). Pages count from 0 in the order of the tables above, which is the order
-// of the section names of user.js.
+// apart by letter case). Pages count from 0 in the order of CategoryPages() (catalogue/Pages.h).
 bool PageNames(qsizetype page, const QString& name);
 }  // namespace Catalogue

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/Pages.h"
 #include "shell/ListBox1.h"
 
 namespace {
@@ -106,9 +107,8 @@ TEST(ListBox, ColumnWidthsFollowThePercentages) {
 // elided, check boxes, text fields and the selected row.
 TEST(ListBox, CellsLookAsTheStockDelegateDrawsThem) {
     QStringList labels;
-    for (const auto* rows : {&Catalogue::SecurityRows(), &Catalogue::PrivacyRows(), &Catalogue::ZenRows(),
-                             &Catalogue::NetworkRows(), &Catalogue::SystemRows(), &Catalogue::PerformanceRows()})
-        for (const CatalogueRow& row : *rows) labels.append(row.label);
+    for (const Catalogue::Page& page : Catalogue::CategoryPages())
+        for (const CatalogueRow& row : *page.rows) labels.append(row.label);
     ASSERT_GT(labels.size(), 100);
 
     for (const int width : {790, 300}) {
