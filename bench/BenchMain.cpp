@@ -26,7 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "catalogue/Pages.h"
+#include "catalogue/Catalogue.h"
 #include "platform/HostServices.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"

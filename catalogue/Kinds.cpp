@@ -2,7 +2,6 @@
 #include <QSet>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/Pages.h"
 
 namespace Catalogue {
 

@@ -1,15 +1,14 @@
-// Glue of the page switch: the pages of catalogue/Pages.h, each with its loader (catalogue/RowsGlue.cpp
-// or info/InfoPageGlue.cpp), and the modified-only filter, which keeps the rows that
-// catalogue/Rows.h does not find at their defaults.
+// Glue of the page switch: the pages of Catalogue::Pages, each with its loader (catalogue/RowsGlue.cpp or
+// info/InfoPageGlue.cpp), and the modified-only filter, which keeps the rows that catalogue/Rows.h
+// does not find at their defaults.
 #include <QHash>
 
-#include "catalogue/Pages.h"
+#include "catalogue/Catalogue.h"
 #include "catalogue/Rows.h"
 #include "catalogue/RowsGlue.h"
 #include "shell/Window1.h"
 
 namespace {
-
 // The member that adds a page's rows, by its loader name.
 void runLoader(Window1& window, const Catalogue::Page& page) {
     using Loader = void (Window1::*)();
@@ -24,7 +23,6 @@ void runLoader(Window1& window, const Catalogue::Page& page) {
     };
     (window.*loaders.value(page.loaderName))();
 }
-
 }  // namespace
 
 void Window1::ActivateToolbarItem(const QString& itemName) {

@@ -1,13 +1,9 @@
-#include "catalogue/Pages.h"
-
-#include <array>
-
 #include "catalogue/Catalogue.h"
 
 namespace Catalogue {
 
 std::span<const Page, 7> Pages() {
-    static const std::array<Page, 7> pages = {{
+    static const Page pages[] = {
         {QStringLiteral("ToolbarItemSecure"), QStringLiteral("Sécurité"), QStringLiteral("security_x48"),
          QStringLiteral("LoadSecurityOptions"), QStringLiteral("Security & Protection"), &SecurityRows()},
         {QStringLiteral("ToolbarItemPrivacy"), QStringLiteral("Vie privée"), QStringLiteral("Privacy_x48"),
@@ -22,10 +18,8 @@ std::span<const Page, 7> Pages() {
          QStringLiteral("LoadPerformanceOptions"), QStringLiteral("Optimization & Performance"), &PerformanceRows()},
         {QStringLiteral("ToolIbartemInfos"), QStringLiteral("Informations"), QStringLiteral("Informations_x48"),
          QStringLiteral("LoadInformationOptions"), QString(), nullptr},
-    }};
+    };
     return pages;
 }
-
-std::span<const Page, 6> CategoryPages() { return Pages().first<6>(); }
 
 }  // namespace Catalogue

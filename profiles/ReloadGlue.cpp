@@ -1,6 +1,6 @@
 // Glue of the profile reload: creates a missing user.js with the header of profiles/UserJsFormat.h,
 // reads the Firefox version and prefs.js (profiles/PrefsReaderGlue.cpp), and shows the first page.
-#include "catalogue/Pages.h"
+#include "catalogue/Catalogue.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "shell/App.h"

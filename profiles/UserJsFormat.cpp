@@ -1,6 +1,6 @@
 #include "profiles/UserJsFormat.h"
 
-#include "catalogue/Pages.h"
+#include "catalogue/Catalogue.h"
 #include "profiles/Maker.h"
 
 namespace UserJs {

@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-#include "catalogue/Pages.h"
+#include "catalogue/Catalogue.h"
 #include "shell/Images.h"
 
 namespace {

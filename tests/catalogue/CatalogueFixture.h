@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "catalogue/Pages.h"
+#include "catalogue/Catalogue.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
 #include "support/Fakes.h"

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/Pages.h"
 #include "shell/ListBox1.h"
 
 namespace {
