@@ -26,6 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "catalogue/Catalogue.h"
 #include "platform/HostServices.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -409,7 +410,7 @@ int runLabels(const QString& file) {
         if (menu->menu())
             for (QAction* item : menu->menu()->actions()) s << "item\t" << (item->isSeparator() ? QStringLiteral("-") : field(item->text())) << '\n';
     }
-    for (QAction* button : window->Toolbar11()->Buttons()) s << "tool\t" << field(button->text()) << '\n';
+    for (const Catalogue::Page& page : Catalogue::Pages()) s << "tool\t" << field(page.caption) << '\t' << page.imageName << '\n';
     ::ListBox1* list = window->ListBox1();
     s << "header";
     for (int c = 0; c < list->columnCount(); ++c) s << '\t' << field(list->HeaderAt(c));

@@ -75,8 +75,6 @@ int main(int argc, char* argv[]) {
     auto* check = new QCheckBox(content);
     check->setGeometry(20, 592, 332, 20);
 
-    const char* icons[] = {"security_x48",        "Privacy_x48",    "ZenUser_x48",         "NetworkLanConnect_x48",
-                           "System_Settings_x48", "performance_x48", "Informations_x48"};
     int tools = 0;
     QMenu* menu = nullptr;
     for (const QByteArray& raw : input.readAll().split('\n')) {
@@ -96,7 +94,7 @@ int main(int argc, char* argv[]) {
             QAction* button = toolbar->addAction(text);
             button->setCheckable(true);
             button->setChecked(tools == 0);
-            if (tools < 7) button->setIcon(QIcon(QPixmap(QStringLiteral(":/images/%1.png").arg(QLatin1String(icons[tools])))));
+            button->setIcon(QIcon(QPixmap(QStringLiteral(":/images/%1.png").arg(fields.value(2)))));
             ++tools;
         } else if (kind == QLatin1String("header")) {
             list->setColumnCount(int(fields.size() - 1));

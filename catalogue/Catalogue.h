@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <span>
 #include <vector>
 
 #include "profiles/PrefKind.h"
@@ -35,6 +36,20 @@ bool Admits(const VersionCondition& condition, double versionNumber);
 // Each pointer points into `rows`.
 std::vector<const CatalogueRow*> AdmittedRows(const std::vector<CatalogueRow>& rows, const QString& firefoxVersion);
 
+// One page of the main list, with its toolbar button.
+struct Page {
+    QString itemName;     // the button's name, by which the page switch is asked for the page
+    QString caption;      // the button's caption
+    QString imageName;    // the button's image (shell/Images.h)
+    QString loaderName;   // the main window's member that adds the page's rows
+    QString sectionName;  // the user.js section of the page's edits; empty on the information page
+    const std::vector<CatalogueRow>* rows;  // the page's table above; null on the information page
+};
+// The seven pages in toolbar order: the six category pages, in the order of the user.js
+// sections, then the information page.
+std::span<const Page, 7> Pages();
+inline std::span<const Page, 6> CategoryPages() { return Pages().first<6>(); }
+
 // Shorthands for the version conditions of the category tables.
 inline constexpr VersionCondition Always{};
 constexpr VersionCondition From(int version) { return {VersionCondition::Kind::AtLeast, version}; }
@@ -46,7 +61,6 @@ constexpr VersionCondition Below(int version) { return {VersionCondition::Kind::
 PrefKind KindOf(const QString& name);
 
 // Whether a row of the page's table names the preference spelled exactly so (Firefox tells names
-// apart by letter case). Pages count from 0 in the order of the tables above, which is the order
-// of the section names of user.js.
+// apart by letter case). Pages count from 0 in the order of CategoryPages().
 bool PageNames(qsizetype page, const QString& name);
 }  // namespace Catalogue

@@ -1,62 +1,50 @@
-// Glue of the page switch: the toolbar's pages, each with its loader (catalogue/RowsGlue.cpp or
-// info/InfoPageGlue.cpp) and its user.js section (profiles/UserJsFormat.h), and the modified-only
-// filter, which keeps the rows that catalogue/Rows.h does not find at their defaults.
+// Glue of the page switch: the pages of Catalogue::Pages, each with its loader (catalogue/RowsGlue.cpp or
+// info/InfoPageGlue.cpp), and the modified-only filter, which keeps the rows that catalogue/Rows.h
+// does not find at their defaults.
+#include <QHash>
+
+#include "catalogue/Catalogue.h"
 #include "catalogue/Rows.h"
 #include "catalogue/RowsGlue.h"
-#include "profiles/UserJsFormat.h"
 #include "shell/Window1.h"
 
 namespace {
-
-using Loader = void (Window1::*)();
-
-const QString kInfosItem = QStringLiteral("ToolIbartemInfos");
-
-struct Page {
-    QString itemName;
-    QString loaderName;
-    Loader loader;
-};
-
-// In toolbar order, which is also the order the names are compared in.
-const Page kPages[] = {
-    {QStringLiteral("ToolbarItemSecure"), QStringLiteral("LoadSecurityOptions"), &Window1::LoadSecurityOptions},
-    {QStringLiteral("ToolbarItemPrivacy"), QStringLiteral("LoadPrivacyOptions"), &Window1::LoadPrivacyOptions},
-    {QStringLiteral("ToolbarItemPesky"), QStringLiteral("LoadZenOptions"), &Window1::LoadZenOptions},
-    {QStringLiteral("ToolbarItemNetwork"), QStringLiteral("LoadNetworkOptions"), &Window1::LoadNetworkOptions},
-    {QStringLiteral("ToolbarItemParamSystem"), QStringLiteral("LoadParamSystemOptions"),
-     &Window1::LoadParamSystemOptions},
-    {QStringLiteral("ToolbarItemPerf"), QStringLiteral("LoadPerformanceOptions"), &Window1::LoadPerformanceOptions},
-    {kInfosItem, QStringLiteral("LoadInformationOptions"), &Window1::LoadInformationOptions},
-};
-
+// The member that adds a page's rows, by its loader name.
+void runLoader(Window1& window, const Catalogue::Page& page) {
+    using Loader = void (Window1::*)();
+    static const QHash<QString, Loader> loaders = {
+        {QStringLiteral("LoadSecurityOptions"), &Window1::LoadSecurityOptions},
+        {QStringLiteral("LoadPrivacyOptions"), &Window1::LoadPrivacyOptions},
+        {QStringLiteral("LoadZenOptions"), &Window1::LoadZenOptions},
+        {QStringLiteral("LoadNetworkOptions"), &Window1::LoadNetworkOptions},
+        {QStringLiteral("LoadParamSystemOptions"), &Window1::LoadParamSystemOptions},
+        {QStringLiteral("LoadPerformanceOptions"), &Window1::LoadPerformanceOptions},
+        {QStringLiteral("LoadInformationOptions"), &Window1::LoadInformationOptions},
+    };
+    (window.*loaders.value(page.loaderName))();
+}
 }  // namespace
 
-QStringList Window1::CategoryLoaderNames() {
-    QStringList names;
-    for (qsizetype i = 0; i < UserJs::SectionNames().size(); ++i) names.append(kPages[i].loaderName);
-    return names;
-}
-
 void Window1::ActivateToolbarItem(const QString& itemName) {
+    const std::span<const Catalogue::Page, 7> pages = Catalogue::Pages();
     const QList<QAction*> buttons = Toolbar11()->Buttons();
-    for (qsizetype i = 0; i < buttons.size() && i < qsizetype(std::size(kPages)); ++i) {
-        if (buttons[i]) buttons[i]->setChecked(CatalogueRows::SameText(itemName, kPages[i].itemName));
+    for (qsizetype i = 0; i < buttons.size() && i < qsizetype(pages.size()); ++i) {
+        if (buttons[i]) buttons[i]->setChecked(CatalogueRows::SameText(itemName, pages[std::size_t(i)].itemName));
     }
 
     ListBox1()->RemoveAllRows();
 
     QString loaderName;
     bool infos = false;
-    for (const Page& page : kPages) {
+    for (const Catalogue::Page& page : pages) {
         if (!CatalogueRows::SameText(itemName, page.itemName)) continue;
-        infos = page.itemName == kInfosItem;
+        infos = !page.rows;
         if (infos)
             InfosListBoxHeader();
         else
             ListBoxHeader();
         cb_ShowModifiedOnly()->setEnabled(!infos);
-        (this->*page.loader)();
+        runLoader(*this, page);
         loaderName = page.loaderName;
         break;
     }
@@ -85,14 +73,10 @@ void Window1::ListBoxHeader() {
 void Window1::cb_ShowModifiedOnly_ValueChanged() {
     ListBox1()->RemoveAllRows();
     const QString section = CurrentSection;
-    // The six category pages come first in the page table, in the order of the section names.
-    const QStringList& sections = UserJs::SectionNames();
-    for (qsizetype i = 0; i < sections.size(); ++i) {
-        if (!CatalogueRows::SameText(section, sections[i])) continue;
+    for (const Catalogue::Page& page : Catalogue::CategoryPages()) {
+        if (!CatalogueRows::SameText(section, page.sectionName)) continue;
         ListBoxHeader();
-        // Taken out first: GCC's bounds check misreads a subscript inside a member-pointer call.
-        const Loader loader = kPages[i].loader;
-        (this->*loader)();
+        runLoader(*this, page);
         break;
     }
     FilterListBoxByModifiedPrefs();

@@ -1,8 +1,9 @@
 // Glue of the profile reload: creates a missing user.js with the header of profiles/UserJsFormat.h,
 // reads the Firefox version and prefs.js (profiles/PrefsReaderGlue.cpp), and shows the first page.
+#include "catalogue/Catalogue.h"
 #include "platform/Paths.h"
+#include "platform/Platform.h"
 #include "platform/gui/GuiServices.h"
-#include "profiles/UserJsFormat.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
 
@@ -54,9 +55,8 @@ void Window1::ReloadFirefoxProfile() {
     }
     if (!EnsureUserJs(*this, *app)) return;
 
-    static const QStringList loaders = CategoryLoaderNames();
     TextMap sections;
-    for (qsizetype i = 0; i < loaders.size(); ++i) sections.insert(loaders[i], UserJs::SectionNames()[i]);
+    for (const Catalogue::Page& page : Catalogue::CategoryPages()) sections.insert(page.loaderName, page.sectionName);
     functionSections = sections;
 
     GetFirefoxVersion();

@@ -1,5 +1,6 @@
 #include "profiles/UserJsFormat.h"
 
+#include "catalogue/Catalogue.h"
 #include "profiles/Maker.h"
 
 namespace UserJs {
@@ -63,9 +64,11 @@ QString SectionHeading(const QString& sectionName) {
 }
 
 const QStringList& SectionNames() {
-    static const QStringList names = {QStringLiteral("Security & Protection"), QStringLiteral("Privacy & Anonymity"),
-                                      QStringLiteral("Zen"), QStringLiteral("Network & Connectivity"),
-                                      QStringLiteral("System & customization"), QStringLiteral("Optimization & Performance")};
+    static const QStringList names = [] {
+        QStringList out;
+        for (const Catalogue::Page& page : Catalogue::CategoryPages()) out.append(page.sectionName);
+        return out;
+    }();
     return names;
 }
 

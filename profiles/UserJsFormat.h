@@ -21,7 +21,7 @@ QString SectionMarker(const QString& sectionName);
 // "/*** [SECTION <name>] ***/"
 QString SectionHeading(const QString& sectionName);
 
-// The six section names in their fixed order.
+// The six section names, those of Catalogue::CategoryPages, in their order.
 const QStringList& SectionNames();
 
 }  // namespace UserJs

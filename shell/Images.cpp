@@ -23,18 +23,11 @@ QPixmap Named(const QString& name) {
     return image;
 }
 
-static QIcon iconNamed(const QString& name) {
+QIcon Icon(const QString& name) {
     const QPixmap p = Named(name);
     return p.isNull() ? QIcon() : QIcon(p);
 }
 
-QIcon security_x48() { return iconNamed(QStringLiteral("security_x48")); }
-QIcon Privacy_x48() { return iconNamed(QStringLiteral("Privacy_x48")); }
-QIcon ZenUser_x48() { return iconNamed(QStringLiteral("ZenUser_x48")); }
-QIcon NetworkLanConnect_x48() { return iconNamed(QStringLiteral("NetworkLanConnect_x48")); }
-QIcon System_Settings_x48() { return iconNamed(QStringLiteral("System_Settings_x48")); }
-QIcon performance_x48() { return iconNamed(QStringLiteral("performance_x48")); }
-QIcon Informations_x48() { return iconNamed(QStringLiteral("Informations_x48")); }
 QPixmap icon32x32() { return Named(QStringLiteral("icon32x32")); }
 
 }  // namespace Images

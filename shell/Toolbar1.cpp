@@ -2,7 +2,17 @@
 
 #include <QEvent>
 
+#include "catalogue/Catalogue.h"
 #include "shell/Images.h"
+
+namespace {
+// The buttons' members, in toolbar order.
+QAction* Toolbar1::* const kButtons[] = {&Toolbar1::ToolbarItemSecure,      &Toolbar1::ToolbarItemPrivacy,
+                                         &Toolbar1::ToolbarItemPesky,       &Toolbar1::ToolbarItemNetwork,
+                                         &Toolbar1::ToolbarItemParamSystem, &Toolbar1::ToolbarItemPerf,
+                                         &Toolbar1::ToolIbartemInfos};
+static_assert(std::size(kButtons) == decltype(Catalogue::Pages())::extent);
+}  // namespace
 
 Toolbar1::Toolbar1(QWidget* parent) : QToolBar(parent) {
     setMovable(false);
@@ -11,30 +21,16 @@ Toolbar1::Toolbar1(QWidget* parent) : QToolBar(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setIconSize(QSize(32, 32));
-    struct Spec {
-        QAction** slot;
-        const char* name;
-        QString caption;
-        QIcon (*icon)();
-    };
-    const Spec specs[] = {
-        {&ToolbarItemSecure, "ToolbarItemSecure", QStringLiteral("Sécurité"), &Images::security_x48},
-        {&ToolbarItemPrivacy, "ToolbarItemPrivacy", QStringLiteral("Vie privée"), &Images::Privacy_x48},
-        {&ToolbarItemPesky, "ToolbarItemPesky", QStringLiteral("Zen"), &Images::ZenUser_x48},
-        {&ToolbarItemNetwork, "ToolbarItemNetwork", QStringLiteral("Réseau"), &Images::NetworkLanConnect_x48},
-        {&ToolbarItemParamSystem, "ToolbarItemParamSystem", QStringLiteral("Système"), &Images::System_Settings_x48},
-        {&ToolbarItemPerf, "ToolbarItemPerf", QStringLiteral("Performance"), &Images::performance_x48},
-        {&ToolIbartemInfos, "ToolIbartemInfos", QStringLiteral("Informations"), &Images::Informations_x48},
-    };
-    for (const Spec& s : specs) {
+    const std::span<const Catalogue::Page, 7> pages = Catalogue::Pages();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
         auto* button = new QAction(this);
-        *s.slot = button;
-        button->setObjectName(QLatin1String(s.name));
-        button->setText(s.caption);
+        this->*kButtons[i] = button;
+        button->setObjectName(pages[i].itemName);
+        button->setText(pages[i].caption);
         button->setEnabled(true);
         button->setCheckable(true);
         button->setToolTip(QString());
-        button->setIcon(s.icon());
+        button->setIcon(Images::Icon(pages[i].imageName));
         addAction(button);
         // Qt shows the caption as the tooltip of an action without one; an empty tooltip shows none.
         if (QWidget* widget = widgetForAction(button)) widget->installEventFilter(this);
@@ -43,13 +39,13 @@ Toolbar1::Toolbar1(QWidget* parent) : QToolBar(parent) {
 }
 
 Toolbar1::~Toolbar1() {
-    ToolbarItemSecure = ToolbarItemPrivacy = ToolbarItemPesky = ToolbarItemNetwork = nullptr;
-    ToolbarItemParamSystem = ToolbarItemPerf = ToolIbartemInfos = nullptr;
+    for (QAction* Toolbar1::* button : kButtons) this->*button = nullptr;
 }
 
 QList<QAction*> Toolbar1::Buttons() const {
-    return {ToolbarItemSecure, ToolbarItemPrivacy, ToolbarItemPesky, ToolbarItemNetwork,
-            ToolbarItemParamSystem, ToolbarItemPerf, ToolIbartemInfos};
+    QList<QAction*> buttons;
+    for (QAction* Toolbar1::* button : kButtons) buttons.append(this->*button);
+    return buttons;
 }
 
 bool Toolbar1::eventFilter(QObject* watched, QEvent* event) {

@@ -2,7 +2,7 @@
 #include <QAction>
 #include <QToolBar>
 
-// The category toolbar: seven toggle buttons, one per page of the main list.
+// The category toolbar: seven toggle buttons, one per page of the main list (Catalogue::Pages).
 class Toolbar1 : public QToolBar {
     Q_OBJECT
 public:

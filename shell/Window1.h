@@ -111,9 +111,6 @@ private:
     void Layout();
     void CreateControls();
     void CreateControls0();
-    // catalogue/PageSwitchGlue.cpp: the six category pages' loader names, in the order of the
-    // user.js section names.
-    static QStringList CategoryLoaderNames();
 
     Toolbar1* toolbar_ = nullptr;
     ::ListBox1* list_ = nullptr;

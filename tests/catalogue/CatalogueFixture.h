@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include "catalogue/Catalogue.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
 #include "support/Fakes.h"
@@ -18,11 +19,7 @@ protected:
     void SetUp() override {
         w.prefsDict.emplace();
         w.functionSections.emplace();
-        const QStringList loaders = {"LoadSecurityOptions",    "LoadPrivacyOptions",     "LoadZenOptions",
-                                     "LoadNetworkOptions",     "LoadParamSystemOptions", "LoadPerformanceOptions"};
-        const QStringList sections = {"Security & Protection",  "Privacy & Anonymity",    "Zen",
-                                      "Network & Connectivity", "System & customization", "Optimization & Performance"};
-        for (int i = 0; i < loaders.size(); ++i) w.functionSections->insert(loaders[i], sections[i]);
+        for (const Catalogue::Page& page : Catalogue::CategoryPages()) w.functionSections->insert(page.loaderName, page.sectionName);
         w.ListBoxHeader();
     }
 

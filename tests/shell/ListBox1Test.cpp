@@ -106,9 +106,8 @@ TEST(ListBox, ColumnWidthsFollowThePercentages) {
 // elided, check boxes, text fields and the selected row.
 TEST(ListBox, CellsLookAsTheStockDelegateDrawsThem) {
     QStringList labels;
-    for (const auto* rows : {&Catalogue::SecurityRows(), &Catalogue::PrivacyRows(), &Catalogue::ZenRows(),
-                             &Catalogue::NetworkRows(), &Catalogue::SystemRows(), &Catalogue::PerformanceRows()})
-        for (const CatalogueRow& row : *rows) labels.append(row.label);
+    for (const Catalogue::Page& page : Catalogue::CategoryPages())
+        for (const CatalogueRow& row : *page.rows) labels.append(row.label);
     ASSERT_GT(labels.size(), 100);
 
     for (const int width : {790, 300}) {
