@@ -1,10 +1,10 @@
 // Glue of the main list's category rows: builds each row with catalogue/Rows.h, records edits
-// with catalogue/Editing.h (the pending store), and runs the six category loaders over the tables
-// of catalogue/Catalogue.h.
+// with catalogue/PendingStore.h, and runs the six category loaders over the tables of
+// catalogue/Catalogue.h.
 #include "catalogue/RowsGlue.h"
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/Editing.h"
+#include "catalogue/PendingStore.h"
 #include "catalogue/Rows.h"
 #include "platform/Platform.h"
 #include "profiles/PrefValue.h"

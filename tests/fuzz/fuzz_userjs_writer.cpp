@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/Editing.h"
+#include "catalogue/PendingStore.h"
 #include "profiles/Ascii.h"
 #include "profiles/PendingLine.h"
 #include "profiles/UserJsFormat.h"

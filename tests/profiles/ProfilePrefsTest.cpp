@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "profiles/PrefsJs.h"
-#include "profiles/PrefsReader.h"
+#include "profiles/ProfilePrefs.h"
 #include "support/Fakes.h"
 #include "support/Faults.h"
 
