@@ -7,7 +7,7 @@
 #include "catalogue/PendingStore.h"
 #include "catalogue/Rows.h"
 #include "platform/Platform.h"
-#include "profiles/PrefValue.h"
+#include "profiles/PrefKinds.h"
 #include "shell/ListBox1.h"
 #include "shell/Window1.h"
 
@@ -95,7 +95,7 @@ void Window1::ListBox1_CellAction(int row, int column) {
         const QString shown = prefsDict->contains(names->first()) ? prefsDict->value(names->first())
                                                                    : list->CellTextAt(row, 1);
         list->SetCellTextAt(row, column, shown);
-        if (checkBox) list->SetCellCheckBoxValueAt(row, column, IsTrueText(shown));
+        if (checkBox) list->SetCellCheckBoxValueAt(row, column, PrefKinds::IsTrueText(shown));
         return;
     }
     if (checkBox) list->SetCellTextAt(row, column, value);  // the text follows the box
