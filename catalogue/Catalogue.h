@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "profiles/PrefKind.h"
+#include "profiles/PrefKinds.h"
 
 // One row of the curated catalogue: a French label, one to eight preference names and their
 // default values by position, and an optional condition on Firefox's version.

@@ -1,7 +1,7 @@
 #include "catalogue/Rows.h"
 
 #include "catalogue/Catalogue.h"
-#include "profiles/PrefValue.h"
+#include "profiles/PrefKinds.h"
 
 namespace CatalogueRows {
 
@@ -51,8 +51,8 @@ RowView Build(const QString& label, const QStringList& names, const QStringList&
     view.current = first;
     // The cell follows the preference's kind: a text or an integer that reads "true" is still
     // typed as text, and only true or false fit a Boolean's box.
-    view.checkBox = Catalogue::KindOf(names.first()) == PrefKind::Boolean && IsBooleanText(view.current);
-    view.ticked = IsTrueText(view.current);
+    view.checkBox = Catalogue::KindOf(names.first()) == PrefKind::Boolean && PrefKinds::IsBooleanText(view.current);
+    view.ticked = PrefKinds::IsTrueText(view.current);
     return view;
 }
 

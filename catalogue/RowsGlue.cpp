@@ -1,13 +1,13 @@
 // Glue of the main list's category rows: builds each row with catalogue/Rows.h, records edits
-// with catalogue/Editing.h (the pending store), and runs the six category loaders over the tables
-// of catalogue/Catalogue.h.
+// with catalogue/PendingStore.h, and runs the six category loaders over the tables of
+// catalogue/Catalogue.h.
 #include "catalogue/RowsGlue.h"
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/Editing.h"
+#include "catalogue/PendingStore.h"
 #include "catalogue/Rows.h"
 #include "platform/gui/GuiServices.h"
-#include "profiles/PrefValue.h"
+#include "profiles/PrefKinds.h"
 #include "shell/ListBox1.h"
 #include "shell/Window1.h"
 
@@ -95,7 +95,7 @@ void Window1::ListBox1_CellAction(int row, int column) {
         const QString shown = prefsDict->contains(names->first()) ? prefsDict->value(names->first())
                                                                    : list->CellTextAt(row, 1);
         list->SetCellTextAt(row, column, shown);
-        if (checkBox) list->SetCellCheckBoxValueAt(row, column, IsTrueText(shown));
+        if (checkBox) list->SetCellCheckBoxValueAt(row, column, PrefKinds::IsTrueText(shown));
         return;
     }
     if (checkBox) list->SetCellTextAt(row, column, value);  // the text follows the box

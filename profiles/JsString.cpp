@@ -1,17 +1,23 @@
 #include "profiles/JsString.h"
 
-#include "profiles/Ascii.h"
-
 namespace JsString {
 
 namespace {
+
+// The value of an ASCII hexadecimal digit, or -1 for any other character.
+int hexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
 
 // The value of `count` hex digits at `at`, or -1 when they are not all there.
 long hexValue(const QString& text, qsizetype at, int count) {
     if (at + count > text.size()) return -1;
     long value = 0;
     for (int k = 0; k < count; ++k) {
-        const int d = Ascii::hexDigit(text[at + k].unicode());
+        const int d = hexDigit(text[at + k].unicode());
         if (d < 0) return -1;
         value = value * 16 + d;
     }

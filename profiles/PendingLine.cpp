@@ -2,10 +2,9 @@
 
 namespace PendingLine {
 
-std::optional<QString> BareForm(const QString& value) {
-    if (auto keyword = PrefKinds::BareForm(value, PrefKind::Boolean)) return keyword;
-    return PrefKinds::BareForm(value, PrefKind::Integer);
-}
+// A line does not say its preference's kind: a value stands bare in the form of the kind it would
+// give as a default.
+std::optional<QString> BareForm(const QString& value) { return PrefKinds::BareForm(value, PrefKinds::OfDefault(value)); }
 
 bool IsBare(const QString& value) { return BareForm(value).has_value(); }
 

@@ -2,7 +2,7 @@
 #include <QString>
 #include <optional>
 
-#include "profiles/PrefKind.h"
+#include "profiles/PrefKinds.h"
 
 // A pending-change line of the editing store:
 //   user_pref('<name>', <value>); // Section: <section>

@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "platform/FolderItem.h"
-#include "profiles/Ascii.h"
 #include "profiles/JsString.h"
+#include "profiles/PrefKinds.h"
 
 namespace PrefsJs {
 
@@ -25,18 +25,14 @@ bool isQuoted(QStringView text) {
 
 QStringView between(QStringView quoted) { return quoted.mid(1, quoted.size() - 2); }
 
-// The first ", " of the text, found through its commas.
-qsizetype indexOfCommaSpace(QStringView text) {
-    for (qsizetype at = text.indexOf(u','); at >= 0 && at + 1 < text.size(); at = text.indexOf(u',', at + 1)) {
-        if (text[at + 1] == u' ') return at;
-    }
-    return -1;
-}
-
-// Integer text already in the form numbers are kept in.
+// Integer text already in the form numbers are kept in: digits without a leading zero (or a lone
+// 0), an optional minus sign, and few enough digits that a double holds the value exactly.
 bool isKeptInteger(QStringView text) {
-    const auto* units = text.utf16();
-    return ::Ascii::isPlainInteger(units, units + text.size());
+    const bool negative = text.startsWith(u'-');
+    if (negative) text = text.sliced(1);
+    if (text.isEmpty() || text.size() > 15) return false;
+    if (text.front() == u'0') return text.size() == 1 && !negative;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // The call of that exact name (escaped: a name is never read as a pattern), up to the ");" that
@@ -65,7 +61,7 @@ std::optional<std::pair<QString, QString>> ParseLine(QStringView rawLine) {
     }
     rest = rest.trimmed();
 
-    const qsizetype comma = indexOfCommaSpace(rest);
+    const qsizetype comma = rest.indexOf(u", ");
     if (comma < 0) return std::nullopt;
     QStringView name = rest.left(comma).trimmed();
     if (isQuoted(name)) name = between(name);
@@ -74,7 +70,7 @@ std::optional<std::pair<QString, QString>> ParseLine(QStringView rawLine) {
     QString text;
     if (isQuoted(value))
         text = JsString::Decode(between(value).toString());
-    else if (IsBooleanText(value))
+    else if (PrefKinds::IsBooleanText(value))
         text = value.toString();
     else
         text = NormalisedNumber(value.toString());
@@ -125,7 +121,7 @@ void ReadInto(TextMap& map, QIODevice& device) {
 
 QString NormalisedNumber(const QString& text) {
     if (isKeptInteger(text)) return text;
-    if (!IsNumericText(text)) return text;
+    if (!PrefKinds::IsNumericText(text)) return text;
     bool ok = false;
     const double number = text.toDouble(&ok);
     if (!ok || !std::isfinite(number)) return text;
@@ -135,7 +131,7 @@ QString NormalisedNumber(const QString& text) {
 namespace {
 // The typed value of a look-up's trimmed capture.
 PrefValue typedValue(const QString& value) {
-    if (IsBooleanText(value)) return value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    if (PrefKinds::IsBooleanText(value)) return PrefKinds::IsTrueText(value);
     if (isQuoted(value)) return JsString::Decode(between(value).toString());
     bool ok = false;
     if (value.contains(QLatin1Char('.'))) {
@@ -165,8 +161,8 @@ OptionalPrefValue FindConfigValue(const QString& content, const QString& key) {
     const QRegularExpressionMatch match = callPattern(key, false).match(content);
     if (!match.hasMatch()) return std::nullopt;
     const QString captured = match.captured(1);
-    if (IsBooleanText(captured)) return captured.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    if (IsNumericText(captured)) {
+    if (PrefKinds::IsBooleanText(captured)) return PrefKinds::IsTrueText(captured);
+    if (PrefKinds::IsNumericText(captured)) {
         bool ok = false;
         if (const qint64 integer = captured.toLongLong(&ok); ok) return integer;
         // A decimal, or an integer past 64 bits, keeps its value rather than being cut.

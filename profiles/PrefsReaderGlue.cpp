@@ -1,6 +1,6 @@
 // Glue of prefs.js reading: the window's readers take the active profile folder to the readers of
-// profiles/PrefsReader.h.
-#include "profiles/PrefsReader.h"
+// profiles/ProfilePrefs.h.
+#include "profiles/ProfilePrefs.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "CatalogueFixture.h"
-#include "catalogue/Editing.h"
+#include "catalogue/PendingStore.h"
 #include "catalogue/Rows.h"
 #include "platform/FolderItem.h"
 #include "profiles/UserJsWriter.h"

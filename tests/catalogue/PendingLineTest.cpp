@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/Editing.h"
+#include "catalogue/PendingStore.h"
 #include "profiles/PendingLine.h"
 #include "profiles/UserJsFormat.h"
 #include "profiles/UserJsWriter.h"

@@ -8,8 +8,7 @@
 #include <optional>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/Editing.h"
-#include "profiles/Ascii.h"
+#include "catalogue/PendingStore.h"
 #include "profiles/PendingLine.h"
 #include "profiles/UserJsFormat.h"
 #include "profiles/UserJsWriter.h"
@@ -21,6 +20,14 @@ struct Assignment {
     QString value;
     bool quoted = false;
 };
+
+// The value of an ASCII hexadecimal digit, or -1.
+int hexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    const char16_t lower = u | 0x20;  // 'A'..'F' and 'a'..'f' alike
+    return lower >= u'a' && lower <= u'f' ? lower - u'a' + 10 : -1;
+}
 
 // A string literal starting at text[i] (a double quote); advances i past it.
 std::optional<QString> readString(const QString& text, qsizetype& i) {
@@ -50,7 +57,7 @@ std::optional<QString> readString(const QString& text, qsizetype& i) {
             int code = 0;
             for (int k = 0; k < digits; ++k) {
                 if (++i >= text.size()) return std::nullopt;
-                const int h = Ascii::hexDigit(text[i].unicode());
+                const int h = hexDigit(text[i]);
                 if (h < 0) return std::nullopt;
                 code = code * 16 + h;
             }

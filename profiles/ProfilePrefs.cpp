@@ -1,4 +1,4 @@
-#include "profiles/PrefsReader.h"
+#include "profiles/ProfilePrefs.h"
 
 #include "platform/Platform.h"
 #include "profiles/PrefsJs.h"

@@ -2,11 +2,23 @@
 #include <QString>
 #include <optional>
 
-// What Firefox holds a preference as. A line of user.js that gives a value of another kind is
-// dropped by Firefox, so each typed value is fitted to its preference's kind or refused.
+// What Firefox holds a preference as, and how a value's text fits each kind. A line of user.js
+// that gives a value of another kind is dropped by Firefox, so each typed value is fitted to its
+// preference's kind or refused.
 enum class PrefKind { Boolean, Integer, Text };
 
 namespace PrefKinds {
+
+// "true" or "false" in any ASCII letter case: the Boolean values of prefs.js, the list's check
+// boxes and the bare values of the pending-change lines. Unicode case folding is not used: it
+// would take "falſe" (long s) for a keyword Firefox rejects.
+bool IsBooleanText(QStringView text);
+// "true" in any ASCII letter case.
+bool IsTrueText(QStringView text);
+
+// Text that reads as a number as a whole: an optional leading minus sign, decimal digits and
+// optionally a "." followed by more digits.
+bool IsNumericText(QStringView text);
 
 // The kind a default gives its preference: "true"/"false" a Boolean, an integer numeral an
 // integer, anything else (the empty text included) a text.

@@ -1,4 +1,4 @@
-#include "catalogue/Editing.h"
+#include "catalogue/PendingStore.h"
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Rows.h"

@@ -4,8 +4,9 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include "profiles/PrefKinds.h"
 #include "profiles/PrefsJs.h"
-#include "profiles/PrefsReader.h"
+#include "profiles/ProfilePrefs.h"
 #include "support/Fakes.h"
 #include "support/Faults.h"
 
@@ -114,8 +115,8 @@ TEST(PrefsJsNormalisedNumber, PlainDecimalThatReadsBackTheSame) {
         const QString once = PrefsJs::NormalisedNumber(in);
         EXPECT_EQ(once, out) << in.toStdString();
         EXPECT_EQ(PrefsJs::NormalisedNumber(once), once) << in.toStdString();
-        if (IsNumericText(in)) {
-            EXPECT_TRUE(IsNumericText(once)) << in.toStdString();
+        if (PrefKinds::IsNumericText(in)) {
+            EXPECT_TRUE(PrefKinds::IsNumericText(once)) << in.toStdString();
         }
     }
 }

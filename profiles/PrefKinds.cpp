@@ -1,15 +1,26 @@
-#include "profiles/PrefKind.h"
+#include "profiles/PrefKinds.h"
 
 #include <algorithm>
-
-#include "profiles/PrefValue.h"
 
 namespace PrefKinds {
 
 namespace {
 // The blanks Firefox skips around a value.
 bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+// One or more ASCII digits: QChar::isDigit would also take the digits of other scripts.
+bool isDigits(QStringView text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool equalsAsciiIgnoringCase(QStringView text, QLatin1StringView word) {
+    if (text.size() != word.size()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text[i].unicode();
+        if (c >= u'A' && c <= u'Z') c += u'a' - u'A';
+        if (c != char16_t(word[i].unicode())) return false;
+    }
+    return true;
+}
 
 // An integer as Firefox reads one: blanks around it, one sign, ASCII digits. toInt alone would
 // also take other white space, or digits of other scripts.
@@ -19,7 +30,7 @@ std::optional<qint32> int32Of(const QString& typed) {
     while (!number.isEmpty() && isBlank(number.back())) number.chop(1);
     QStringView digits = number;
     if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-')) digits = digits.sliced(1);
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isDigit)) return std::nullopt;
+    if (!isDigits(digits)) return std::nullopt;
     bool ok = false;
     const qint32 value = number.toInt(&ok);
     return ok ? std::optional<qint32>(value) : std::nullopt;
@@ -47,6 +58,18 @@ QString quoted(const QString& typed) {
     return QStringLiteral("« ") + shown + QStringLiteral(" »");
 }
 }  // namespace
+
+bool IsBooleanText(QStringView text) {
+    return IsTrueText(text) || equalsAsciiIgnoringCase(text, QLatin1StringView("false"));
+}
+
+bool IsTrueText(QStringView text) { return equalsAsciiIgnoringCase(text, QLatin1StringView("true")); }
+
+bool IsNumericText(QStringView text) {
+    if (text.startsWith(u'-')) text = text.sliced(1);
+    const qsizetype point = text.indexOf(u'.');
+    return point < 0 ? isDigits(text) : isDigits(text.left(point)) && isDigits(text.sliced(point + 1));
+}
 
 PrefKind OfDefault(const QString& defaultValue) {
     if (BareForm(defaultValue, PrefKind::Boolean)) return PrefKind::Boolean;
