@@ -18,7 +18,7 @@
 #include <mutex>
 #include <thread>
 
-#include "profiles/WindowFixture.h"
+#include "support/WindowFixture.h"
 
 namespace hostile {
 

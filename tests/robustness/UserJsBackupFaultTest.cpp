@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "profiles/UserJsFormat.h"
-#include "profiles/WindowFixture.h"
 #include "support/Faults.h"
+#include "support/WindowFixture.h"
 
 namespace {
 

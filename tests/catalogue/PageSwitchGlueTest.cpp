@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 #include <QScrollBar>
 
-#include "CatalogueFixture.h"
+#include "CatalogueWindowFixture.h"
 
 namespace {
 const QStringList kItems = {"ToolbarItemSecure",      "ToolbarItemPrivacy", "ToolbarItemPesky", "ToolbarItemNetwork",

@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "WindowFixture.h"
+#include "support/WindowFixture.h"
 
 namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }

@@ -6,7 +6,7 @@
 
 #include "profiles/Sqlite.h"
 #include "profiles/StoreList.h"
-#include "WindowFixture.h"
+#include "support/WindowFixture.h"
 
 namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }

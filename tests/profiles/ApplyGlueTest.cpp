@@ -3,7 +3,7 @@
 
 #include "profiles/UserJsFormat.h"
 #include "support/Faults.h"
-#include "WindowFixture.h"
+#include "support/WindowFixture.h"
 
 namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }

@@ -4,7 +4,7 @@
 
 #include "platform/Paths.h"
 #include "profiles/UserJsFormat.h"
-#include "WindowFixture.h"
+#include "support/WindowFixture.h"
 
 namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
