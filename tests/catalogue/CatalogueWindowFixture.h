@@ -6,16 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/Catalogue.h"
-#include "shell/App.h"
-#include "shell/Window1.h"
-#include "support/Fakes.h"
+#include "support/WindowFixture.h"
 
-class CatalogueWindow : public ::testing::Test {
+class CatalogueWindow : public WindowTest {
 protected:
-    fakes::Sandbox sandbox;
-    App app;
-    Window1 w;
-
     void SetUp() override {
         w.prefsDict.emplace();
         w.functionSections.emplace();

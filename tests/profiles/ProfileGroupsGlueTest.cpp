@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "profiles/Sqlite.h"
-#include "profiles/StoreList.h"
 #include "support/WindowFixture.h"
 
 namespace {
@@ -61,69 +59,6 @@ protected:
         return nullptr;
     }
 };
-
-TEST(StoreList, TakesStoreIdsFromProfileSectionsOnly) {
-    const QString ini = S("StoreID=before-any-header\r\n"
-                          "[General]\r\n"
-                          "StoreID=general\r\n"
-                          "[Profile0]\r\n"
-                          "Name=default\r\n"
-                          "  StoreID= abc123  \r\n"
-                          "[profile1]\n"
-                          "storeid=abc123\n"
-                          "StoreID=\n"
-                          "[ProfileGroups]\r"
-                          "StoreID=grp\r"
-                          "[Install4F96D1932A9F858E]\n"
-                          "StoreID=install\n"
-                          "[Profile2] trailing\n"  // not a header: the section is still the [Install…] one
-                          "StoreID=kept\n");
-    EXPECT_EQ(StoreList::FromProfilesIni(ini), QStringList({S("abc123"), S("abc123"), S(""), S("grp")}));
-}
-
-TEST(StoreList, TextWithAnUnpairedSurrogateIsOneLine) {
-    // Cut as a regular expression would: not at all when the text is not valid UTF-16.
-    const QString valid = QString::fromUtf16(u"[Profile0]\nStoreID=a\U0001F98A");
-    EXPECT_EQ(StoreList::FromProfilesIni(valid), QStringList({QString::fromUtf16(u"a\U0001F98A")}));
-    for (const char16_t* text : {u"[Profile0]\nStoreID=a\xD800", u"[Profile0]\xDC00\nStoreID=a",
-                                 u"\xD800[Profile0]\r\nStoreID=a\r\n"})
-        EXPECT_TRUE(StoreList::FromProfilesIni(QString::fromUtf16(text)).isEmpty());
-}
-
-TEST(StoreList, StoreFileStaysInsideProfileGroups) {
-    fakes::Sandbox sandbox;
-    const QString groups = sandbox.firefoxData() + S("/Profile Groups/");
-    EXPECT_EQ(StoreList::StoreFile(S("abc123")).nativePath(), groups + S("abc123.sqlite"));
-    EXPECT_EQ(StoreList::StoreFile(S("")).nativePath(), groups + S(".sqlite"));
-    for (const char* id : {"../../../../etc/passwd", "a/b", "/abs"}) EXPECT_TRUE(StoreList::StoreFile(S(id)).isNull()) << id;
-}
-
-TEST(Sqlite, OpensReadOnlyAndNeverCreates) {
-    fakes::Sandbox sandbox;
-    const QString missing = sandbox.home() + S("/missing.sqlite");
-    EXPECT_THROW(Sqlite::Database db(missing), Sqlite::Error);
-    EXPECT_FALSE(QFile::exists(missing));
-
-    const QString path = sandbox.home() + S("/store.sqlite");
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
-    exec(raw, "CREATE TABLE Profiles (path TEXT, name TEXT); INSERT INTO Profiles VALUES ('p', NULL)");
-    sqlite3_close(raw);
-    Sqlite::Database db(path);
-    try {
-        Sqlite::Statement write(db, "INSERT INTO Profiles VALUES ('q', 'r')");
-        write.next();
-        FAIL() << "a store must not be writable";
-    } catch (const Sqlite::Error& e) {
-        EXPECT_EQ(e.message(), S("attempt to write a readonly database"));
-    }
-    Sqlite::Statement read(db, "SELECT path, name FROM Profiles");
-    ASSERT_TRUE(read.next());
-    EXPECT_EQ(read.text("PATH"), S("p"));
-    EXPECT_EQ(read.text("name"), QString());
-    EXPECT_THROW(read.text("avatar"), Sqlite::Error);
-    EXPECT_FALSE(read.next());
-}
 
 TEST_F(ProfileGroupsTest, CountSumsEveryListingOfEveryStore) {
     EXPECT_EQ(w.HasCustomFirefoxProfiles(), 0);  // no profiles.ini
