@@ -96,11 +96,11 @@ bool Takes(const QString& typed, PrefKind kind) {
 }
 
 QString RefusalMessage(const QString& rowLabel, const QString& typed, PrefKind kind) {
-    // French thousands grouping, with the narrow no-break space of the French locale's numbers.
+    // The range grouped by thousands, as French writes it.
     QString accepted;
     switch (kind) {
         case PrefKind::Integer:
-            accepted = QStringLiteral("un nombre entier entre -2\u202F147\u202F483\u202F648 et 2\u202F147\u202F483\u202F647");
+            accepted = QStringLiteral("un nombre entier entre -2 147 483 648 et 2 147 483 647");
             break;
         case PrefKind::Boolean:
             accepted = QStringLiteral("true ou false");

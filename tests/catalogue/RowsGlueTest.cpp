@@ -88,7 +88,7 @@ TEST_F(CellEditing, AValueTheRowCannotTakeIsRefusedAndTheCellPutBack) {
     const QString level = "browser.sessionstore.privacy_level";
     w.AddPrefToListBox("Niveau", {level}, {"0"});
     const QString wantsInteger =
-        ". Cette préférence attend un nombre entier entre -2\u202F147\u202F483\u202F648 et 2\u202F147\u202F483\u202F647.";
+        ". Cette préférence attend un nombre entier entre -2 147 483 648 et 2 147 483 647.";
 
     type(0, "abc");
     EXPECT_EQ(sandbox.dialogs->boxes, QStringList({"Valeur refusée pour « Niveau » : « abc »" + wantsInteger}));
