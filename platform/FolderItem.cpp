@@ -162,7 +162,18 @@ void FolderItem::read(const std::function<void(QIODevice&)>& use) const {
 
 QByteArray FolderItem::readBytes() const {
     QByteArray data;
-    read([&data](QIODevice& device) { data = device.readAll(); });
+    read([&data](QIODevice& device) {
+        // One buffer of the length the file had when opened, one byte over so that the end is
+        // found without growing it: growing a multi-megabyte buffer chunk by chunk, as readAll
+        // does on a sequential device, costs more than the reading.
+        data.resize(device.size() + 1);
+        qsizetype done = 0;
+        for (qint64 got; (got = device.read(data.data() + done, data.size() - done)) > 0;) {
+            done += got;
+            if (done == data.size()) data.resize(data.size() * 2);  // the file grew meanwhile
+        }
+        data.resize(done);
+    });
     return data;
 }
 
