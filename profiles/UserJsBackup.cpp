@@ -1,10 +1,8 @@
 #include "profiles/UserJsBackup.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <algorithm>
 
 #include "catalogue/Catalogue.h"
 #include "profiles/JsString.h"
@@ -57,28 +55,12 @@ bool taken(const QString& path) {
     return info.exists() || info.isSymLink();
 }
 
-// The plain files of the folder named as copies of user.js are, the oldest name first.
-QList<platform::FolderItem> existingCopies(const platform::FolderItem& userJs) {
-    const QFileInfo file(userJs.nativePath());
-    const QRegularExpression copyName(QStringLiteral("^") + QRegularExpression::escape(file.fileName()) +
-                                      QStringLiteral(R"(\.bak(?:-([0-9]+))?$)"));
-    QList<std::pair<qint64, platform::FolderItem>> numbered;
-    for (const QFileInfo& entry : QDir(file.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch match = copyName.match(entry.fileName());
-        if (!match.hasMatch() || entry.isSymLink()) continue;
-        const qint64 number = match.hasCaptured(1) ? match.captured(1).toLongLong() : 1;
-        numbered.append({number, platform::FolderItem(entry.filePath())});
-    }
-    std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    QList<platform::FolderItem> out;
-    for (const auto& [number, copy] : numbered) out.append(copy);
-    return out;
-}
-
-bool holds(const platform::FolderItem& copy, const QByteArray& bytes) {
-    if (copy.length() != bytes.size()) return false;
+// Whether the copy at that path is a plain file holding exactly these bytes; a link never counts.
+bool holds(const QString& path, const QByteArray& bytes) {
+    const QFileInfo copy(path);
+    if (copy.isSymLink() || !copy.isFile() || copy.size() != bytes.size()) return false;
     try {
-        return copy.readBytes() == bytes;
+        return platform::FolderItem(path).readBytes() == bytes;
     } catch (const platform::FileError&) {
         return false;
     }
@@ -112,13 +94,14 @@ platform::FolderItem BackUpForeignLines(const platform::FolderItem& userJs, Befo
         QStringDecoder decode(QStringDecoder::Utf8);
         const QString content = decode(bytes);
         if (!decode.hasError() && HoldsOnlyOwnLines(content)) return {};
-        // Pressing again while user.js cannot be rewritten makes no pile of the same copy.
-        for (const platform::FolderItem& copy : existingCopies(userJs)) {
-            if (holds(copy, bytes)) return copy;
-        }
+        // Pressing again while user.js cannot be rewritten makes no pile of the same copy: a copy
+        // already holding these bytes is named instead of a new one.
         const QString base = userJs.nativePath() + QStringLiteral(".bak");
         QString path = base;
-        for (int n = 2; taken(path); ++n) path = base + QLatin1Char('-') + QString::number(n);
+        for (int n = 2; taken(path); ++n) {
+            if (holds(path, bytes)) return platform::FolderItem(path);
+            path = base + QLatin1Char('-') + QString::number(n);
+        }
         const platform::FolderItem copy(path);
         copy.createBytes(bytes);
         return copy;

@@ -18,8 +18,8 @@ bool HoldsOnlyOwnLines(const QString& content);
 enum class Before { Rewriting, Deleting };
 
 // When user.js is a plain file holding anything else, copies it byte for byte to the first free
-// name among user.js.bak, user.js.bak-2, user.js.bak-3 ... in its folder and returns the copy; an
-// existing copy that holds the same bytes is returned instead of making another. A null item when
+// name among user.js.bak, user.js.bak-2, user.js.bak-3 ... in its folder and returns the copy; a
+// copy met on the way that holds the same bytes is returned instead of making another. A null item when
 // there is nothing of the user's to keep. When user.js cannot be read whole or the copy cannot be
 // written, throws FileError ("Impossible de sauvegarder user.js avant de le réécrire : " and the
 // reason), and then user.js must be left as it is.
