@@ -37,7 +37,9 @@ QString Header() {
         QString(),
         QLatin1Char('/') + QString(kBoxWidth - 1, QLatin1Char('*')),
         boxLine(QStringLiteral("Vantirel")),
-        boxLine(QStringLiteral("version: ") + QLatin1String(Maker::ShortVersion)),
+        // The format's version, not the program's: a user.js written by any version of the
+        // program must still begin with this header, or it would no longer count as its own.
+        boxLine(QStringLiteral("version: 1.1")),
         boxLine(QStringLiteral("url: ") + QLatin1String(Maker::WebSite)),
         QLatin1Char(' ') + QString(kBoxWidth - 1, QLatin1Char('*')) + QLatin1Char('/'),
     };
