@@ -8,11 +8,8 @@
 #include "catalogue/RowsGlue.h"
 #include "shell/Window1.h"
 
-namespace {
-// The member that adds a page's rows, by its loader name.
-void runLoader(Window1& window, const Catalogue::Page& page) {
-    using Loader = void (Window1::*)();
-    static const QHash<QString, Loader> loaders = {
+Window1::PageLoader Window1::LoaderOf(const QString& loaderName) {
+    static const QHash<QString, PageLoader> loaders = {
         {QStringLiteral("LoadSecurityOptions"), &Window1::LoadSecurityOptions},
         {QStringLiteral("LoadPrivacyOptions"), &Window1::LoadPrivacyOptions},
         {QStringLiteral("LoadZenOptions"), &Window1::LoadZenOptions},
@@ -21,7 +18,13 @@ void runLoader(Window1& window, const Catalogue::Page& page) {
         {QStringLiteral("LoadPerformanceOptions"), &Window1::LoadPerformanceOptions},
         {QStringLiteral("LoadInformationOptions"), &Window1::LoadInformationOptions},
     };
-    (window.*loaders.value(page.loaderName))();
+    return loaders.value(loaderName);
+}
+
+namespace {
+void runLoader(Window1& window, const Catalogue::Page& page) {
+    // A page without a loader shows empty rather than calling through a null member.
+    if (const Window1::PageLoader loader = Window1::LoaderOf(page.loaderName)) (window.*loader)();
 }
 }  // namespace
 

@@ -104,16 +104,20 @@ void Window1::ListBox1_CellAction(int row, int column) {
 }
 
 namespace {
-// Appends the rows that this Firefox admits; the caller has emptied the list and set the header.
-void AddAdmittedRows(Window1& window, const std::vector<CatalogueRow>& rows) {
-    for (const CatalogueRow* row : Catalogue::AdmittedRows(rows, window.FirefoxVersion))
-        window.AddPrefToListBox(row->label, row->names, row->defaults);
+// Appends the rows of the page that `loaderName` loads, those this Firefox admits; the caller has
+// emptied the list and set the header.
+void AddAdmittedRows(Window1& window, const QString& loaderName) {
+    for (const Catalogue::Page& page : Catalogue::CategoryPages()) {
+        if (page.loaderName != loaderName) continue;
+        for (const CatalogueRow* row : Catalogue::AdmittedRows(*page.rows, window.FirefoxVersion))
+            window.AddPrefToListBox(row->label, row->names, row->defaults);
+    }
 }
 }  // namespace
 
-void Window1::LoadSecurityOptions() { AddAdmittedRows(*this, Catalogue::SecurityRows()); }
-void Window1::LoadPrivacyOptions() { AddAdmittedRows(*this, Catalogue::PrivacyRows()); }
-void Window1::LoadZenOptions() { AddAdmittedRows(*this, Catalogue::ZenRows()); }
-void Window1::LoadNetworkOptions() { AddAdmittedRows(*this, Catalogue::NetworkRows()); }
-void Window1::LoadParamSystemOptions() { AddAdmittedRows(*this, Catalogue::SystemRows()); }
-void Window1::LoadPerformanceOptions() { AddAdmittedRows(*this, Catalogue::PerformanceRows()); }
+void Window1::LoadSecurityOptions() { AddAdmittedRows(*this, QStringLiteral("LoadSecurityOptions")); }
+void Window1::LoadPrivacyOptions() { AddAdmittedRows(*this, QStringLiteral("LoadPrivacyOptions")); }
+void Window1::LoadZenOptions() { AddAdmittedRows(*this, QStringLiteral("LoadZenOptions")); }
+void Window1::LoadNetworkOptions() { AddAdmittedRows(*this, QStringLiteral("LoadNetworkOptions")); }
+void Window1::LoadParamSystemOptions() { AddAdmittedRows(*this, QStringLiteral("LoadParamSystemOptions")); }
+void Window1::LoadPerformanceOptions() { AddAdmittedRows(*this, QStringLiteral("LoadPerformanceOptions")); }

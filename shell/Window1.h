@@ -92,6 +92,10 @@ public:
     void LoadParamSystemOptions();
     void LoadPerformanceOptions();
     // ---- catalogue/PageSwitchGlue.cpp
+    // The member that adds a page's rows, by the loader name of Catalogue::Pages; null for a name
+    // it does not know.
+    using PageLoader = void (Window1::*)();
+    static PageLoader LoaderOf(const QString& loaderName);
     void ActivateToolbarItem(const QString& itemName);
     void ListBoxHeader();
     void cb_ShowModifiedOnly_ValueChanged();

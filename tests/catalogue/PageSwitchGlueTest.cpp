@@ -69,6 +69,35 @@ TEST_F(PageSwitch, CategoryPagesPressTheirButtonSetTheHeaderAndTheSection) {
     }
 }
 
+// A page added to the table is one the toolbar shows, the page switch finds a loader for, and whose
+// loader lists that page's own rows.
+TEST_F(PageSwitch, EveryPageOfTheTableHasItsButtonAndItsLoader) {
+    w.FirefoxVersion = "137.0";
+    const std::span<const Catalogue::Page, 7> pages = Catalogue::Pages();
+    const QList<QAction*> buttons = w.Toolbar11()->Buttons();
+    ASSERT_EQ(buttons.size(), qsizetype(pages.size()));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const Catalogue::Page& page = pages[i];
+        SCOPED_TRACE(page.itemName.toStdString());
+        EXPECT_EQ(buttons[i]->objectName(), page.itemName);
+        EXPECT_EQ(buttons[i]->text(), page.caption);
+        EXPECT_NE(Window1::LoaderOf(page.loaderName), nullptr);
+
+        w.ActivateToolbarItem(page.itemName);
+        EXPECT_EQ(pressed(w), only(int(i)));
+        if (page.rows) {
+            QStringList labels;
+            for (const CatalogueRow* row : Catalogue::AdmittedRows(*page.rows, w.FirefoxVersion)) labels.append(row->label);
+            EXPECT_EQ(column(0), labels);
+            EXPECT_EQ(w.CurrentSection, page.sectionName);
+        } else {
+            EXPECT_EQ(list().HeaderAt(0), "Information");
+            EXPECT_EQ(column(0).value(0), "Version de Firefox");
+        }
+    }
+    EXPECT_EQ(Window1::LoaderOf("LoadNoSuchOptions"), nullptr);
+}
+
 TEST_F(PageSwitch, TheSamePageTwiceListsItsRowsOnce) {
     w.ActivateToolbarItem("ToolbarItemPesky");
     const auto first = rows(list());
