@@ -96,11 +96,12 @@ bool Takes(const QString& typed, PrefKind kind) {
 }
 
 QString RefusalMessage(const QString& rowLabel, const QString& typed, PrefKind kind) {
-    // The range grouped by thousands, as French writes it.
     QString accepted;
     switch (kind) {
         case PrefKind::Integer:
-            accepted = QStringLiteral("un nombre entier entre -2 147 483 648 et 2 147 483 647");
+            // Grouped by thousands with narrow no-break spaces, as French writes numbers: the
+            // message box never breaks a line inside one.
+            accepted = QStringLiteral("un nombre entier entre -2\u202F147\u202F483\u202F648 et 2\u202F147\u202F483\u202F647");
             break;
         case PrefKind::Boolean:
             accepted = QStringLiteral("true ou false");

@@ -35,9 +35,9 @@ public:
     const int BugVersion = Maker::BugVersion;
     const int NonReleaseVersion = 0;
     const int StageCode = 0;
-    const QString LongVersion = QString::fromUtf8(Maker::Copyright).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString LongVersion = Maker::Copyright().replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString ShortVersion = QLatin1String(Maker::ShortVersion);
-    const QString PackageInfo = QLatin1String(Maker::Name);
+    const QString PackageInfo = Maker::Name();
 
     MainMenuBar* MenuBar() const { return menuBar_; }
 

@@ -4,18 +4,20 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <limits>
 
 namespace {
 constexpr int kTagRole = Qt::UserRole + 1;
 constexpr int kTypeRole = Qt::UserRole + 2;
 
-class BackgroundDelegate : public QStyledItemDelegate {
+class CellDelegate : public QStyledItemDelegate {
 public:
-    explicit BackgroundDelegate(ListBox1* list) : QStyledItemDelegate(list), list_(list) {}
+    explicit CellDelegate(ListBox1* list) : QStyledItemDelegate(list), list_(list) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QColor background;
         if (list_->paintCellBackground) {
@@ -42,6 +44,14 @@ public:
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    }
+
+    // Qt's line editor keeps 32,767 characters unless told otherwise: it would cut a longer value
+    // as it opens it, or a longer text pasted into it, and the cut value would be taken as an edit.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(std::numeric_limits<int>::max());
+        return editor;
     }
 
     // A text its column cuts shows whole in its tooltip, measured at the moment it is asked for,
@@ -97,7 +107,7 @@ void CellSurface::fillRect(int left, int top, int width, int height) {
 }
 
 ListBox1::ListBox1(QWidget* parent) : QTableWidget(parent) {
-    setItemDelegate(new BackgroundDelegate(this));
+    setItemDelegate(new CellDelegate(this));
     verticalHeader()->hide();
     // A selected row would turn every caption bold, and a bold caption outgrows a narrow column.
     horizontalHeader()->setHighlightSections(false);

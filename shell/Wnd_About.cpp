@@ -91,7 +91,7 @@ void Wnd_About::CreateControls0() {
     addLabel(QStringLiteral("lb_Version"), QRect(113, 129, 100, 20), QStringLiteral("Version "));
 
     QLabel* copyright = addLabel(QStringLiteral("lb_Copyright"), QRect(20, 194, 238, 35),
-                                 QString::fromUtf8(Maker::Copyright));
+                                 Maker::Copyright());
     copyright->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     copyright->setWordWrap(true);
 

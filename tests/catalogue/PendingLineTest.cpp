@@ -18,7 +18,7 @@ const QString kLabel = S("Contrôler quelles données sont sauvegardées entre l
 // What a typed value becomes on a row of each kind: the line user.js receives, or the refusal.
 TEST(TypedValue, WrittenInTheFormOfItsKindOrRefused) {
     const QString wantsInteger =
-        S(". Cette préférence attend un nombre entier entre -2 147 483 648 et 2 147 483 647.");
+        S(". Cette préférence attend un nombre entier entre -2\u202F147\u202F483\u202F648 et 2\u202F147\u202F483\u202F647.");
     const QString wantsBoolean = S(". Cette préférence attend true ou false.");
     const QString wantsText = S(". Cette préférence attend un texte sans caractère nul ni caractère Unicode incomplet.");
     const QString nul(QChar(0));
@@ -106,7 +106,7 @@ TEST(TypedValue, WrittenInTheFormOfItsKindOrRefused) {
 }
 
 TEST(TypedValue, EachNameOfARowIsCheckedAgainstItsOwnKind) {
-    const QString range = S("entre -2 147 483 648 et 2 147 483 647.");
+    const QString range = S("entre -2\u202F147\u202F483\u202F648 et 2\u202F147\u202F483\u202F647.");
     const QStringList mixed = {kBooleanName, kIntegerName};
     EXPECT_EQ(PendingStore::Refusal(S("Deux"), mixed, S("1")),
               S("Valeur refusée pour « Deux » : « 1 ». Cette préférence attend true ou false."));

@@ -1,8 +1,11 @@
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QTextLayout>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -11,6 +14,7 @@
 #include "catalogue/PendingStore.h"
 #include "catalogue/Rows.h"
 #include "platform/FolderItem.h"
+#include "profiles/UserJsFormat.h"
 #include "profiles/UserJsWriter.h"
 #include "support/Appearance.h"
 
@@ -21,6 +25,20 @@ using Pairs = QList<QPair<QString, QString>>;
 void pressSpace(QWidget* target) {
     QKeyEvent event(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(target, &event);
+}
+
+// Whether a long text arrived whole, said by its length rather than by every character.
+testing::AssertionResult whole(const QString& text, const QString& expected) {
+    if (text == expected) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << text.size() << " characters instead of the " << expected.size() << " expected";
+}
+
+// Past the 32,767 characters a line editor keeps unless told otherwise.
+QString longText(const QString& piece) {
+    QString text;
+    while (text.size() < 40003) text += piece;
+    text.truncate(40003);
+    return text;
 }
 }  // namespace
 
@@ -88,7 +106,7 @@ TEST_F(CellEditing, AValueTheRowCannotTakeIsRefusedAndTheCellPutBack) {
     const QString level = "browser.sessionstore.privacy_level";
     w.AddPrefToListBox("Niveau", {level}, {"0"});
     const QString wantsInteger =
-        ". Cette préférence attend un nombre entier entre -2 147 483 648 et 2 147 483 647.";
+        ". Cette préférence attend un nombre entier entre -2\u202F147\u202F483\u202F648 et 2\u202F147\u202F483\u202F647.";
 
     type(0, "abc");
     EXPECT_EQ(sandbox.dialogs->boxes, QStringList({"Valeur refusée pour « Niveau » : « abc »" + wantsInteger}));
@@ -141,6 +159,27 @@ TEST_F(CellEditing, AValueTheRowCannotTakeIsRefusedAndTheCellPutBack) {
 
 // A number typed in another spelling of its first-seen value is that value: no line, no mark,
 // while a text preference compares its text as typed.
+// The message box lays its text out as a text layout does: at no width does a line end inside a
+// number of the accepted range.
+TEST_F(CellEditing, TheRefusalNeverBreaksALineInsideANumber) {
+    const QString message = *PendingStore::Refusal("Niveau", {"browser.sessionstore.privacy_level"}, "abc");
+    for (int width = 20; width <= 600; width += 5) {
+        QTextLayout layout(message, QApplication::font());
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.append(message.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QString before = lines[i - 1].trimmed();
+            EXPECT_FALSE(before.back().isDigit() && lines[i].front().isDigit())
+                << width << " pixels: « " << before.toStdString() << " » then « " << lines[i].toStdString() << " »";
+        }
+    }
+}
+
 TEST_F(CellEditing, AnIntegerSpelledOtherwiseIsNoChange) {
     w.CurrentSection = "Zen";
     const QString tabs = "browser.sessionstore.max_tabs_undo";
@@ -259,6 +298,59 @@ TEST_F(CellEditing, HugeAndOddTextIsStoredWhole) {
     type(0, huge);
     EXPECT_EQ(w.prefsDict->value("a"), huge);
     EXPECT_EQ(w.modifiedPrefs, QStringList({"user_pref('a', \"" + huge + "\"); // Section: Zen"}));
+}
+
+// A value longer than a line editor keeps by default stays whole in the cell's editor: opened and
+// committed untouched it is no change, and pasted whole it is written whole (the file is the one
+// firefox_reads_userjs.sh gives a real Firefox).
+TEST_F(CellEditing, ALongTextStaysWholeInTheCellEditor) {
+    const QString gio = "network.gio.supported-protocols";
+    const QString stored = longText("smb,");
+    w.prefsDict->insert(gio, stored);
+    w.ActivateToolbarItem("ToolbarItemSecure");
+    int row = -1;
+    for (int r = 0; r < list().RowCount() && row < 0; ++r)
+        if (CatalogueRows::TagNames(list().RowTagAt(r)) == QStringList{gio}) row = r;
+    ASSERT_GE(row, 0);
+    const auto openEditor = [&] {
+        list().setCurrentCell(row, 2);
+        list().edit(list().currentIndex());
+        return qobject_cast<QLineEdit*>(list().indexWidget(list().currentIndex()));
+    };
+    const auto pressReturn = [&](QLineEdit* editor) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &event);
+        QCoreApplication::processEvents();  // the delegate commits and closes through a queued call
+    };
+
+    // Double-click then Return, and double-click then a page switch, which commits the open edit.
+    const std::function<void(QLineEdit*)> commits[] = {pressReturn,
+                                                       [&](QLineEdit*) { w.ActivateToolbarItem("ToolbarItemSecure"); }};
+    for (const auto& commit : commits) {
+        QLineEdit* editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(whole(editor->text(), stored));
+        commit(editor);
+        EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+        EXPECT_TRUE(whole(w.prefsDict->value(gio), stored));
+        EXPECT_TRUE(whole(list().CellTextAt(row, 2), stored));
+    }
+
+    const QString pasted = longText(QString::fromUtf8("sftp,dav-é,"));
+    QGuiApplication::clipboard()->setText(pasted);
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->paste();
+    pressReturn(editor);
+    QGuiApplication::clipboard()->clear();
+    EXPECT_TRUE(whole(w.prefsDict->value(gio), pasted));
+    ASSERT_EQ(w.modifiedPrefs.size(), 1);
+    const QByteArray written =
+        (UserJs::Header() + "\n" + UserJsWriter::Compose(w.modifiedPrefs, false).text).toUtf8();
+    QFile fixture(QStringLiteral(VANTIREL_FIXTURES "/long-text-user.js"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written == fixture.readAll()) << "41 kB, not shown";
 }
 
 TEST_F(CellEditing, NoEditingStateBeforeTheFirstCompleteReload) {

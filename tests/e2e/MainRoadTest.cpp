@@ -150,8 +150,8 @@ TEST_F(MainRoad, EditApplyAndRestart) {
     w->ListBox1()->item(pinning, 2)->setText(QStringLiteral("3.5"));
     EXPECT_EQ(dialogs->boxes, QStringList({QStringLiteral(
                                   "Valeur refusée pour « Niveau de sécurité pour l'épinglage des certificats SSL (0 à 2) "
-                                  "⚠️ » : « 3.5 ». Cette préférence attend un nombre entier entre -2 147 483 648 et "
-                                  "2 147 483 647.")}));
+                                  "⚠️ » : « 3.5 ». Cette préférence attend un nombre entier entre -2\u202F147\u202F483\u202F648 et "
+                                  "2\u202F147\u202F483\u202F647.")}));
     EXPECT_EQ(w->ListBox1()->CellTextAt(pinning, 2), QStringLiteral("1"));
     ASSERT_EQ(w->modifiedPrefs.size(), 1);
     w->ListBox1()->item(pinning, 2)->setText(QStringLiteral("2"));

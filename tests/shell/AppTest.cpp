@@ -31,7 +31,7 @@ TEST_F(StartUp, AppHoldsTheVersionDataAndTheSharedMenuBar) {
         EXPECT_EQ(app.StageCode, 0);
         EXPECT_EQ(app.ShortVersion, QStringLiteral("1.1"));
         EXPECT_EQ(app.PackageInfo, QStringLiteral("Duradavud Azirora"));
-        EXPECT_FALSE(app.LongVersion.isEmpty());
+        EXPECT_EQ(app.LongVersion, QStringLiteral("© 2024-2026 Duradavud Azirora. Tous droits réservés."));
         EXPECT_TRUE(app.FirefoxProfileFolder.isNull());
         EXPECT_EQ(app.MenuBar(), MainMenuBar::Instance());
 

@@ -63,7 +63,7 @@ TEST(AboutWindow, FixedLayoutAndLabels) {
     EXPECT_EQ(about->lb_Version()->text(), QStringLiteral("Version 1.1"));
     EXPECT_EQ(about->lb_Version()->font().pointSize(), 11);
 
-    EXPECT_EQ(about->lb_Copyright()->text().count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(about->lb_Copyright()->text(), QStringLiteral("© 2024-2026 Duradavud Azirora.\nTous droits réservés."));
     EXPECT_TRUE(about->lb_Copyright()->wordWrap());
     EXPECT_TRUE(about->lb_Copyright()->alignment() & Qt::AlignHCenter);
     EXPECT_EQ(about->lb_Copyright()->font().pointSize(), 10);
