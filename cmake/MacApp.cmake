@@ -1,10 +1,14 @@
 # The Apple build of the `vantirel` program: the Vantirel.app bundle, its installation with Qt
 # deployed inside it, and the disk image. Included from the top CMakeLists.txt on Apple only.
 
+# The installed executable finds Qt's frameworks in the bundle through its run path: the installation
+# removes the build's run path (Qt's own lib folder), and macdeployqt adds one only in place of a
+# run path it removes itself.
 set_target_properties(vantirel PROPERTIES
   MACOSX_BUNDLE TRUE
   OUTPUT_NAME ${VANTIREL_BUNDLE_NAME}
-  MACOSX_BUNDLE_INFO_PLIST ${CMAKE_BINARY_DIR}/Info.plist)
+  MACOSX_BUNDLE_INFO_PLIST ${CMAKE_BINARY_DIR}/Info.plist
+  INSTALL_RPATH "@executable_path/../Frameworks")
 vantirel_write_info_plist(${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/Info.plist
                           ${PROJECT_VERSION} ${CMAKE_OSX_DEPLOYMENT_TARGET})
 target_sources(vantirel PRIVATE ${VANTIREL_MAC_ICON})
