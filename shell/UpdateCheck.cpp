@@ -45,8 +45,7 @@ QVersionNumber versionOf(const QString& answer) {
 }  // namespace
 
 bool App::CheckUpdate() {
-    const QString current = QString::number(MajorVersion) + QLatin1Char('.') + QString::number(MinorVersion) +
-                            QLatin1Char('.') + QString::number(BugVersion);
+    const QVersionNumber installed(MajorVersion, MinorVersion, BugVersion);
     // Whatever the status, the body is what gets judged.
     const QString answer = platform::guiServices().http->get(UpdateUrl, 10).trimmed();
     if (answer.isEmpty()) throw platform::NetworkError(0, QStringLiteral("Aucune réponse du serveur"));
@@ -54,14 +53,12 @@ bool App::CheckUpdate() {
     if (answer.size() > 10 || offered.isNull())
         throw platform::NetworkError(0, QStringLiteral("Réponse du serveur non reconnue"));
     // Number by number, trailing zeros aside: 1.10.0 is after 1.9.0, and 1.1 is 1.1.0.
-    if (QVersionNumber::compare(offered.normalized(),
-                                QVersionNumber(MajorVersion, MinorVersion, BugVersion).normalized()) <= 0)
-        return false;
+    if (QVersionNumber::compare(offered.normalized(), installed.normalized()) <= 0) return false;
 
     DockTileBadge();
     const platform::MessageDialog dialog{
         .message = QStringLiteral("Une version plus récente (") + answer + QStringLiteral(") est disponible."),
-        .explanation = QStringLiteral("Vous utilisez actuellement la version ") + current + QLatin1Char('.'),
+        .explanation = QStringLiteral("Vous utilisez actuellement la version ") + installed.toString() + QLatin1Char('.'),
         .actionCaption = QStringLiteral("Visiter le site"),
         .cancelVisible = true};
     if (platform::dialogs().messageDialog(dialog) == platform::DialogButton::Action)
