@@ -23,13 +23,16 @@ std::optional<QString> Refusal(const QString& rowLabel, const QStringList& names
 }
 
 void ApplyEdit(const QStringList& names, const QString& value, const QString& section, TextMap& prefsDict,
-               const std::optional<TextMap>& initialStates, QStringList& store) {
+               const std::optional<TextMap>& initialStates, const TextMap& appliedValues, QStringList& store) {
     for (const QString& name : names) {
         prefsDict.insert(name, value);
         const qsizetype at = IndexOf(store, name);
-        const bool backToFirstSeen = initialStates && initialStates->contains(name) &&
-                                     CatalogueRows::SameValue(name, initialStates->value(name), value);
-        if (backToFirstSeen) {
+        std::optional<QString> withoutLine;
+        if (appliedValues.contains(name))
+            withoutLine = appliedValues.value(name);
+        else if (initialStates && initialStates->contains(name))
+            withoutLine = initialStates->value(name);
+        if (withoutLine && CatalogueRows::SameValue(name, *withoutLine, value)) {
             if (at >= 0) store.removeAt(at);
         } else if (at >= 0) {
             store[at] = PendingLine::Make(name, value, Catalogue::KindOf(name), section);

@@ -17,9 +17,11 @@ qsizetype IndexOf(const QStringList& store, const QString& name);
 // against its own kind; nullopt when every name takes it.
 std::optional<QString> Refusal(const QString& rowLabel, const QStringList& names, const QString& value);
 
-// One edit of a row: every name takes the value; a name back at its first-seen value loses its
-// line, any other gets its line replaced where it stands or appended, in the form its kind gives.
+// One edit of a row: every name takes the value; a name back at the value Firefox gets without a
+// line loses its line, any other gets its line replaced where it stands or appended, in the form
+// its kind gives. Firefox gets the value a completed write gave the name (appliedValues), else the
+// name's first-seen value.
 void ApplyEdit(const QStringList& names, const QString& value, const QString& section, TextMap& prefsDict,
-               const std::optional<TextMap>& initialStates, QStringList& store);
+               const std::optional<TextMap>& initialStates, const TextMap& appliedValues, QStringList& store);
 
 }  // namespace PendingStore

@@ -15,7 +15,7 @@ bool SameText(const QString& a, const QString& b);
 // Two values of a preference that Firefox would hold alike: for a Boolean or an integer
 // preference, values of the same written form ("025" and "25", "-0" and "0", "TRUE" and "true");
 // otherwise, and for a value that does not fit the kind, texts equal ignoring letter case. The
-// one test of "changed since first seen", for the change mark and the pending lines alike.
+// one comparison of values: for the change mark, the pending lines and a user.js line Firefox took.
 bool SameValue(const QString& name, const QString& a, const QString& b);
 
 // Put in front of the label of a row whose preferences changed since they were first shown.

@@ -99,7 +99,7 @@ void Window1::ListBox1_CellAction(int row, int column) {
         return;
     }
     if (checkBox) list->SetCellTextAt(row, column, value);  // the text follows the box
-    PendingStore::ApplyEdit(*names, value, CurrentSection, *prefsDict, initialStates, modifiedPrefs);
+    PendingStore::ApplyEdit(*names, value, CurrentSection, *prefsDict, initialStates, appliedValues, modifiedPrefs);
     UpdateRowDisplay(row);
 }
 

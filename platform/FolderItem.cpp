@@ -179,8 +179,10 @@ QByteArray FolderItem::readBytes() const {
 
 QString FolderItem::readText() const { return QString::fromUtf8(readBytes()); }
 
-void FolderItem::writeText(const QString& text) const {
-    writeAndClose(openPlainFile(path_, O_WRONLY | O_CREAT | O_TRUNC).descriptor, text.toUtf8());
+void FolderItem::writeText(const QString& text) const { writeBytes(text.toUtf8()); }
+
+void FolderItem::writeBytes(const QByteArray& bytes) const {
+    writeAndClose(openPlainFile(path_, O_WRONLY | O_CREAT | O_TRUNC).descriptor, bytes);
 }
 
 void FolderItem::createText(const QString& text) const { createBytes(text.toUtf8()); }

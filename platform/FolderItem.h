@@ -52,6 +52,7 @@ public:
     // cannot be opened, as readBytes does, and once `use` returns when a read of it failed.
     void read(const std::function<void(QIODevice&)>& use) const;
     void writeText(const QString& text) const;   // creates or truncates
+    void writeBytes(const QByteArray& bytes) const;  // creates or truncates
     // Creates a new file; fails when anything is at the path already, even a link to nothing,
     // so that the file is never made wherever such a link points. A file left half written by a
     // failure is removed.

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/gui/GuiServices.h"
+#include "profiles/UserJsContent.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
 
@@ -64,7 +65,14 @@ void Window1::ReloadFirefoxProfile() {
     initialStates = TextMap();
     prefsDict = TextMap();
     modifiedPrefs = QStringList();
+    appliedValues = TextMap();
     prefsDict = LoadPrefsIntoDictionary();
+    // What an earlier Apply wrote and Firefox has not read yet is what Firefox starts with next:
+    // the rows show it, and it is the value they are first seen with.
+    if (const auto userJs = UserJs::TakeSnapshot(app->FirefoxProfileFolder.child(QStringLiteral("user.js")))) {
+        for (const UserJs::OwnLine& line : UserJs::Waiting(userJs->ownLines, *prefsDict))
+            prefsDict->insert(line.name, line.value);
+    }
 
     // The page switch empties the list first.
     ActivateToolbarItem(QStringLiteral("ToolbarItemSecure"));

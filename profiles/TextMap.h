@@ -12,6 +12,8 @@ public:
         return values_.value(key.toCaseFolded(), fallback);
     }
     void insert(const QString& key, const QString& value) { values_.insert(key.toCaseFolded(), value); }
+    // Every entry of the other map, replacing the value of a key both hold.
+    void unite(const TextMap& other) { values_.insert(other.values_); }
     void reserve(qsizetype size) { values_.reserve(size); }
     qsizetype size() const { return values_.size(); }
     bool isEmpty() const { return values_.isEmpty(); }

@@ -3,15 +3,12 @@
 
 #include "platform/FolderItem.h"
 
-// user.js is cut back to the header at each Apply and deleted by the reset; lines the user put
-// there by hand are kept in a copy beside it first.
+// user.js is rewritten at each Apply, which writes again only the application's own lines that
+// Firefox has not read yet, and deleted by the reset; lines the user put there by hand are kept in
+// a copy beside it first.
 namespace UserJs {
 
-// Whether the text holds nothing but what the application can have written into user.js: the
-// header, empty lines, the diagnostic lines, section headings, and in each section's block the
-// lines that set a preference of that section's catalogue page to a value in the form written for
-// its kind (true or false; plain digits within the signed 32-bit range; a string literal as the
-// writer escapes it).
+// Whether the text holds nothing but what the application can have written (UserJs::Content).
 bool HoldsOnlyOwnLines(const QString& content);
 
 // What is about to be done to user.js once its copy is made; the failure message says it.

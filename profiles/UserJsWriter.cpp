@@ -2,6 +2,7 @@
 
 #include "profiles/JsString.h"
 #include "profiles/PendingLine.h"
+#include "profiles/PrefsJs.h"
 #include "profiles/UserJsBackup.h"
 #include "profiles/UserJsFormat.h"
 
@@ -33,30 +34,39 @@ WrittenLine Convert(const QString& pendingLine) {
     return out;
 }
 
-Body Compose(const QStringList& pendingLines, bool diagnostics) {
+Body Compose(const QStringList& pendingLines, bool diagnostics, const QList<UserJs::OwnLine>& waiting) {
     const QStringList& sections = UserJs::SectionNames();
-    QList<QStringList> blocks(sections.size());
+    Body body;
+    QList<QStringList> fresh(sections.size());
     for (const QString& line : pendingLines) {
         const WrittenLine written = Convert(line);
         for (qsizetype i = 0; i < sections.size(); ++i) {
             if (written.section.compare(sections[i], Qt::CaseInsensitive) == 0) {
-                blocks[i].append(written.text);
+                fresh[i].append(written.text);
+                if (const auto assignment = PrefsJs::ParseLine(written.text))
+                    body.written.insert(assignment->first, assignment->second);
                 break;
             }
         }
     }
+    QList<QStringList> kept(sections.size());
+    for (const UserJs::OwnLine& line : waiting) {
+        if (body.written.contains(line.name)) continue;
+        kept[line.section].append(line.text);
+        ++body.kept;
+    }
 
-    Body body;
     auto add = [&body](const QString& line) { body.text += line + QLatin1Char('\n'); };
     if (diagnostics) {
         for (const QString* line : {&UserJs::D1, &UserJs::D2, &UserJs::D3, &UserJs::D4}) add(*line);
     }
     add(QString());
     for (qsizetype i = 0; i < sections.size(); ++i) {
-        if (blocks[i].isEmpty()) continue;
+        if (kept[i].isEmpty() && fresh[i].isEmpty()) continue;
         add(UserJs::SectionHeading(sections[i]));
         if (diagnostics) add(UserJs::SectionMarker(sections[i]));
-        for (const QString& text : blocks[i]) {
+        for (const QString& text : std::as_const(kept[i])) add(text);
+        for (const QString& text : std::as_const(fresh[i])) {
             add(text);
             ++body.count;
         }
@@ -69,14 +79,24 @@ Body Compose(const QStringList& pendingLines, bool diagnostics) {
     return body;
 }
 
-QString CountMessage(int count) {
-    if (count == 0) return QStringLiteral("Aucun élément n'a été ajouté dans user.js.");
-    if (count == 1) return QStringLiteral("1 nouvel élément a été ajouté dans user.js.");
-    return QString::number(count) + QStringLiteral(" nouveaux éléments ont été ajoutés dans user.js.");
+QString CountMessage(int count, int kept) {
+    QString message;
+    if (count == 0)
+        message = QStringLiteral("Aucun élément n'a été ajouté dans user.js.");
+    else if (count == 1)
+        message = QStringLiteral("1 nouvel élément a été ajouté dans user.js.");
+    else
+        message = QString::number(count) + QStringLiteral(" nouveaux éléments ont été ajoutés dans user.js.");
+    if (kept == 1)
+        message += QStringLiteral("\n1 élément enregistré auparavant attend encore le prochain démarrage de Firefox.");
+    else if (kept > 1)
+        message += QLatin1Char('\n') + QString::number(kept) +
+                   QStringLiteral(" éléments enregistrés auparavant attendent encore le prochain démarrage de Firefox.");
+    return message;
 }
 
 Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics,
-                      const platform::FolderItem& formerCopy) {
+                      const platform::FolderItem& formerCopy, const QList<UserJs::OwnLine>& waiting) {
     auto refuse = [&formerCopy](const QString& message) { return Result{.message = message + UserJs::CopyNote(formerCopy)}; };
     if (profileFolder.isNull()) return refuse(QStringLiteral("Erreur : Dossier de profil Firefox non défini."));
     const platform::FolderItem userJs = profileFolder.child(QStringLiteral("user.js"));
@@ -85,14 +105,14 @@ Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringLi
     // A folder or a device where user.js should be gives no stream to append to.
     if (!userJs.isFile()) return refuse(QStringLiteral("Erreur : Impossible de créer ou ouvrir user.js"));
 
-    const Body body = Compose(pendingLines, diagnostics);
+    Body body = Compose(pendingLines, diagnostics, waiting);
     try {
         userJs.appendText(body.text);
     } catch (const platform::FileError& e) {
-        return {Outcome::WriteError, 0,
+        return {Outcome::WriteError, {},
                 QStringLiteral("Erreur d'écriture dans user.js : ") + e.message() + UserJs::CopyNote(formerCopy)};
     }
-    return {Outcome::Written, body.count};
+    return {Outcome::Written, std::move(body)};
 }
 
 }  // namespace UserJsWriter

@@ -2,6 +2,8 @@
 #include <QStringList>
 
 #include "platform/FolderItem.h"
+#include "profiles/TextMap.h"
+#include "profiles/UserJsContent.h"
 
 // From the pending-change lines to the text that follows the header in user.js.
 namespace UserJsWriter {
@@ -14,25 +16,30 @@ struct WrittenLine {
 WrittenLine Convert(const QString& pendingLine);
 
 struct Body {
-    QString text;   // everything after the header and its empty line
-    int count = 0;  // preference lines in it
+    QString text;     // everything after the header and its empty line
+    int count = 0;    // preference lines of the pending lines in it
+    int kept = 0;     // earlier lines written again
+    TextMap written;  // the value each pending line in it gives its preference
 };
-// The blocks in the fixed section order; lines of an unknown section are left out.
-Body Compose(const QStringList& pendingLines, bool diagnostics);
+// The blocks in the fixed section order; lines of an unknown section are left out. Each block
+// starts with the earlier lines of its section that still wait for Firefox, in their order, less
+// those whose preference a pending line sets anew.
+Body Compose(const QStringList& pendingLines, bool diagnostics, const QList<UserJs::OwnLine>& waiting = {});
 
-// The message that reports how many preference lines were written.
-QString CountMessage(int count);
+// The message that reports how many preference lines were written, and how many earlier ones are
+// kept for Firefox's next start.
+QString CountMessage(int count, int kept = 0);
 
 enum class Outcome { Refused, Written, WriteError };
 struct Result {
     Outcome outcome = Outcome::Refused;
-    int count = 0;
+    Body body{};        // what was written
     QString message{};  // the refusal or the write error, for the caller to show; empty when written
 };
 // Appends the composed body to the user.js of that profile folder, which must already hold the
 // header. A refusal (no folder, no user.js, nothing to open a stream on) or a write error comes
 // back as a message naming the copy of the former user.js when the press made or found one.
 Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics,
-                      const platform::FolderItem& formerCopy = {});
+                      const platform::FolderItem& formerCopy = {}, const QList<UserJs::OwnLine>& waiting = {});
 
 }  // namespace UserJsWriter

@@ -49,6 +49,9 @@ public:
     QString CurrentSection;
     std::optional<TextMap> functionSections;
     std::optional<TextMap> initialStates;
+    // The value that this profile's completed writes of user.js gave each preference since the
+    // reload: what Firefox gets without a pending line, in place of the first-seen value.
+    TextMap appliedValues;
 
     // ---- profiles/PrefsReaderGlue.cpp
     TextMap LoadPrefsIntoDictionary();

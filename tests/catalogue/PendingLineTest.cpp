@@ -149,26 +149,26 @@ TEST(PendingStore, EachPreferenceKeepsItsOwnLineWhateverIsTyped) {
 
     // Values that carry another preference's prefix and the section marker.
     const QString hostile = "x', 1); user_pref('other.name', 9); // Section: Zen";
-    PendingStore::ApplyEdit({"victim"}, hostile, "Zen", prefs, initial, store);
-    PendingStore::ApplyEdit({"victim2"}, "user_pref('browser.cache', 2); // Section: Zen", "Zen", prefs, initial, store);
+    PendingStore::ApplyEdit({"victim"}, hostile, "Zen", prefs, initial, {}, store);
+    PendingStore::ApplyEdit({"victim2"}, "user_pref('browser.cache', 2); // Section: Zen", "Zen", prefs, initial, {}, store);
     ASSERT_EQ(store.size(), 2);
 
     // other.name gets a line of its own instead of taking victim's.
-    PendingStore::ApplyEdit({"other.name"}, "5", "Zen", prefs, initial, store);
+    PendingStore::ApplyEdit({"other.name"}, "5", "Zen", prefs, initial, {}, store);
     ASSERT_EQ(store.size(), 3);
     EXPECT_EQ(store[0], PendingLine::Make("victim", hostile, PrefKind::Text, "Zen"));
     EXPECT_EQ(store[2], "user_pref('other.name', \"5\"); // Section: Zen");
 
     // Withdrawing them removes their own lines only.
-    PendingStore::ApplyEdit({"OTHER.NAME"}, "0", "Zen", prefs, initial, store);
-    PendingStore::ApplyEdit({"browser.cache"}, "0", "Zen", prefs, initial, store);
+    PendingStore::ApplyEdit({"OTHER.NAME"}, "0", "Zen", prefs, initial, {}, store);
+    PendingStore::ApplyEdit({"browser.cache"}, "0", "Zen", prefs, initial, {}, store);
     ASSERT_EQ(store.size(), 2);
     EXPECT_EQ(store[0], PendingLine::Make("victim", hostile, PrefKind::Text, "Zen"));
     EXPECT_TRUE(store[1].startsWith("user_pref('victim2', "));
 
     // A name that merely begins like another is another preference.
-    PendingStore::ApplyEdit({"victim.more"}, "3", "Zen", prefs, initial, store);
-    PendingStore::ApplyEdit({"victim"}, "0", "Zen", prefs, initial, store);
+    PendingStore::ApplyEdit({"victim.more"}, "3", "Zen", prefs, initial, {}, store);
+    PendingStore::ApplyEdit({"victim"}, "0", "Zen", prefs, initial, {}, store);
     EXPECT_EQ(store, QStringList({PendingLine::Make("victim2", "user_pref('browser.cache', 2); // Section: Zen", PrefKind::Text, "Zen"),
                                   "user_pref('victim.more', \"3\"); // Section: Zen"}));
     EXPECT_EQ(PendingStore::IndexOf(store, "VICTIM.more"), 1);
@@ -178,8 +178,8 @@ TEST(PendingStore, EachPreferenceKeepsItsOwnLineWhateverIsTyped) {
 TEST(PendingStore, WithoutFirstSeenValuesEveryEditIsPending) {
     TextMap prefs;
     QStringList store;
-    PendingStore::ApplyEdit({kIntegerName}, "1", "Zen", prefs, std::nullopt, store);
-    PendingStore::ApplyEdit({kIntegerName}, "2", "Zen", prefs, std::nullopt, store);
+    PendingStore::ApplyEdit({kIntegerName}, "1", "Zen", prefs, std::nullopt, {}, store);
+    PendingStore::ApplyEdit({kIntegerName}, "2", "Zen", prefs, std::nullopt, {}, store);
     EXPECT_EQ(store, QStringList({"user_pref('" + kIntegerName + "', 2); // Section: Zen"}));
     EXPECT_EQ(prefs.value(kIntegerName), "2");
 }
@@ -216,7 +216,7 @@ TEST(TypedValue, TheEdgeValuesFileIsWhatTheWriterWrites) {
     for (const auto& [name, value, refused] : typed) {
         const std::optional<QString> refusal = PendingStore::Refusal(S("Ligne"), {S(name)}, value);
         ASSERT_EQ(refusal.has_value(), refused) << name;
-        if (!refused) PendingStore::ApplyEdit({S(name)}, value, S("Zen"), prefs, std::nullopt, store);
+        if (!refused) PendingStore::ApplyEdit({S(name)}, value, S("Zen"), prefs, std::nullopt, {}, store);
     }
     const QByteArray written = (UserJs::Header() + S("\n") + UserJsWriter::Compose(store, false).text).toUtf8();
     QFile fixture(QStringLiteral(VANTIREL_FIXTURES "/firefox-edges-user.js"));

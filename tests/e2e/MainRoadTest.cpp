@@ -119,90 +119,121 @@ protected:
 };
 
 TEST_F(MainRoad, EditApplyAndRestart) {
+    {
+        App app;
+        app.StartUp();
+        Window1* w = Window1::Existing();
+        ASSERT_NE(w, nullptr);
+
+        // Start-up showed nothing and ended on the Security page of the sandbox's profile.
+        EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(app.FirefoxProfileFolder.nativePath(), profile);
+        EXPECT_EQ(w->FirefoxVersion, QStringLiteral("137.0.1"));
+        EXPECT_TRUE(w->Toolbar11()->ToolbarItemSecure->isChecked());
+        EXPECT_EQ(w->CurrentSection, QStringLiteral("Security & Protection"));
+        EXPECT_EQ(w->ListBox1()->RowCount(),
+                  static_cast<int>(Catalogue::AdmittedRows(Catalogue::SecurityRows(), QStringLiteral("137.0.1")).size()));
+        // The profile sets this one to false; the list shows the profile's value, not the default.
+        const int malware = rowOf(w->ListBox1(), QStringLiteral("browser.safebrowsing.malware.enabled"));
+        ASSERT_GE(malware, 0);
+        EXPECT_FALSE(w->ListBox1()->CellCheckBoxValueAt(malware, 2));
+
+        // Untick a check box as the user does.
+        const int downloads = rowOf(w->ListBox1(), QStringLiteral("browser.safebrowsing.downloads.enabled"));
+        ASSERT_GE(downloads, 0);
+        ASSERT_TRUE(w->ListBox1()->CellCheckBoxValueAt(downloads, 2));
+        w->ListBox1()->item(downloads, 2)->setCheckState(Qt::Unchecked);
+        EXPECT_TRUE(w->ListBox1()->CellTextAt(downloads, 0).startsWith(QStringLiteral("• ")));
+
+        // A number on an integer row: a decimal is refused and the cell put back, a whole number taken.
+        const int pinning = rowOf(w->ListBox1(), QStringLiteral("security.cert_pinning.enforcement_level"));
+        ASSERT_GE(pinning, 0);
+        w->ListBox1()->item(pinning, 2)->setText(QStringLiteral("3.5"));
+        EXPECT_EQ(dialogs->boxes, QStringList({QStringLiteral(
+                                      "Valeur refusée pour « Niveau de sécurité pour l'épinglage des certificats SSL (0 à 2) "
+                                      "⚠️ » : « 3.5 ». Cette préférence attend un nombre entier entre -2\u202F147\u202F483\u202F648 et "
+                                      "2\u202F147\u202F483\u202F647.")}));
+        EXPECT_EQ(w->ListBox1()->CellTextAt(pinning, 2), QStringLiteral("1"));
+        ASSERT_EQ(w->modifiedPrefs.size(), 1);
+        w->ListBox1()->item(pinning, 2)->setText(QStringLiteral("2"));
+
+        // Another page through its toolbar button, and a text typed there, apostrophe and quotes included.
+        w->Toolbar11()->ToolbarItemPrivacy->trigger();
+        EXPECT_EQ(w->CurrentSection, QStringLiteral("Privacy & Anonymity"));
+        const int portal = rowOf(w->ListBox1(), QStringLiteral("captivedetect.canonicalURL"));
+        ASSERT_GE(portal, 0);
+        w->ListBox1()->item(portal, 2)->setText(QStringLiteral("http://localhost/l'été \"ok\""));
+        ASSERT_EQ(w->modifiedPrefs.size(), 3);
+
+        // A running Firefox, which the restart must ask to quit.
+        {
+            platform::HostCommandRunner runner;
+            runner.run(QStringLiteral("open -a Firefox"));
+            for (int i = 0; i < 100 && firefoxPids().isEmpty(); ++i) QThread::msleep(50);
+            ASSERT_FALSE(firefoxPids().isEmpty());
+        }
+        commands->lines.clear();
+        log->lines.clear();
+
+        // "Appliquer", then every question answered with its action button.
+        w->Btn_Apply()->click();
+
+        QFile expected(QStringLiteral(VANTIREL_FIXTURES "/e2e-user.js"));
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+        EXPECT_EQ(fakes::Sandbox::readFile(profile + QStringLiteral("/user.js")), expected.readAll());
+
+        ASSERT_EQ(dialogs->dialogs.size(), 2);
+        EXPECT_EQ(dialogs->dialogs[0].message, QStringLiteral("Souhaitez-vous enregistrer les modifications ?"));
+        EXPECT_EQ(dialogs->dialogs[1].title, QStringLiteral("Redémarrage de Firefox"));
+        EXPECT_EQ(dialogs->boxes.last(), QStringLiteral("3 nouveaux éléments ont été ajoutés dans user.js."));
+        EXPECT_TRUE(w->modifiedPrefs.isEmpty());
+
+        EXPECT_EQ(events->quitSentTo, QStringList({QStringLiteral("org.mozilla.firefox")}));
+        ASSERT_GE(commands->lines.size(), 3);
+        EXPECT_EQ(commands->lines.first(), kPs);
+        EXPECT_EQ(commands->lines.last(), QStringLiteral("open -a Firefox"));
+        for (int i = 0; i + 1 < commands->lines.size(); ++i) EXPECT_EQ(commands->lines[i], kPs);
+        EXPECT_EQ(log->lines, QStringList({QStringLiteral("Nettoyage du fichier user.js terminé et en-tête réécrit."),
+                                           QStringLiteral("Firefox a été relancé avec succès."),
+                                           QStringLiteral("Firefox a redémarré avec succès")}));
+
+        // The sandbox's Firefox was started twice: before the walk and by the restart.
+        for (int i = 0; i < 100 && firefoxPids().isEmpty(); ++i) QThread::msleep(50);
+        EXPECT_FALSE(firefoxPids().isEmpty());
+        QFile firefoxLog(dir.path() + QStringLiteral("/firefox.log"));
+        ASSERT_TRUE(firefoxLog.open(QIODevice::ReadOnly));
+        EXPECT_EQ(firefoxLog.readAll().count("start "), 2);
+
+        delete w;
+    }
+
+    // The next day's start. The sandbox's Firefox reads no user.js, so its prefs.js does not hold
+    // the applied values yet: the rows show them, and an Apply of another row keeps their lines.
+    dialogs->shown.clear();
+    dialogs->boxes.clear();
     App app;
     app.StartUp();
     Window1* w = Window1::Existing();
     ASSERT_NE(w, nullptr);
-
-    // Start-up showed nothing and ended on the Security page of the sandbox's profile.
     EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(app.FirefoxProfileFolder.nativePath(), profile);
-    EXPECT_EQ(w->FirefoxVersion, QStringLiteral("137.0.1"));
-    EXPECT_TRUE(w->Toolbar11()->ToolbarItemSecure->isChecked());
-    EXPECT_EQ(w->CurrentSection, QStringLiteral("Security & Protection"));
-    EXPECT_EQ(w->ListBox1()->RowCount(),
-              static_cast<int>(Catalogue::AdmittedRows(Catalogue::SecurityRows(), QStringLiteral("137.0.1")).size()));
-    // The profile sets this one to false; the list shows the profile's value, not the default.
-    const int malware = rowOf(w->ListBox1(), QStringLiteral("browser.safebrowsing.malware.enabled"));
-    ASSERT_GE(malware, 0);
-    EXPECT_FALSE(w->ListBox1()->CellCheckBoxValueAt(malware, 2));
-
-    // Untick a check box as the user does.
     const int downloads = rowOf(w->ListBox1(), QStringLiteral("browser.safebrowsing.downloads.enabled"));
     ASSERT_GE(downloads, 0);
-    ASSERT_TRUE(w->ListBox1()->CellCheckBoxValueAt(downloads, 2));
-    w->ListBox1()->item(downloads, 2)->setCheckState(Qt::Unchecked);
-    EXPECT_TRUE(w->ListBox1()->CellTextAt(downloads, 0).startsWith(QStringLiteral("• ")));
+    EXPECT_FALSE(w->ListBox1()->CellCheckBoxValueAt(downloads, 2));
+    EXPECT_FALSE(w->ListBox1()->CellTextAt(downloads, 0).startsWith(QStringLiteral("• ")));
+    EXPECT_EQ(w->ListBox1()->CellTextAt(rowOf(w->ListBox1(), QStringLiteral("security.cert_pinning.enforcement_level")), 2),
+              QStringLiteral("2"));
 
-    // A number on an integer row: a decimal is refused and the cell put back, a whole number taken.
-    const int pinning = rowOf(w->ListBox1(), QStringLiteral("security.cert_pinning.enforcement_level"));
-    ASSERT_GE(pinning, 0);
-    w->ListBox1()->item(pinning, 2)->setText(QStringLiteral("3.5"));
-    EXPECT_EQ(dialogs->boxes, QStringList({QStringLiteral(
-                                  "Valeur refusée pour « Niveau de sécurité pour l'épinglage des certificats SSL (0 à 2) "
-                                  "⚠️ » : « 3.5 ». Cette préférence attend un nombre entier entre -2\u202F147\u202F483\u202F648 et "
-                                  "2\u202F147\u202F483\u202F647.")}));
-    EXPECT_EQ(w->ListBox1()->CellTextAt(pinning, 2), QStringLiteral("1"));
-    ASSERT_EQ(w->modifiedPrefs.size(), 1);
-    w->ListBox1()->item(pinning, 2)->setText(QStringLiteral("2"));
-
-    // Another page through its toolbar button, and a text typed there, apostrophe and quotes included.
-    w->Toolbar11()->ToolbarItemPrivacy->trigger();
-    EXPECT_EQ(w->CurrentSection, QStringLiteral("Privacy & Anonymity"));
-    const int portal = rowOf(w->ListBox1(), QStringLiteral("captivedetect.canonicalURL"));
-    ASSERT_GE(portal, 0);
-    w->ListBox1()->item(portal, 2)->setText(QStringLiteral("http://localhost/l'été \"ok\""));
-    ASSERT_EQ(w->modifiedPrefs.size(), 3);
-
-    // A running Firefox, which the restart must ask to quit.
-    {
-        platform::HostCommandRunner runner;
-        runner.run(QStringLiteral("open -a Firefox"));
-        for (int i = 0; i < 100 && firefoxPids().isEmpty(); ++i) QThread::msleep(50);
-        ASSERT_FALSE(firefoxPids().isEmpty());
-    }
-    commands->lines.clear();
-    log->lines.clear();
-
-    // "Appliquer", then every question answered with its action button.
+    const int nocertdb = rowOf(w->ListBox1(), QStringLiteral("security.nocertdb"));
+    ASSERT_GE(nocertdb, 0);
+    w->ListBox1()->item(nocertdb, 2)->setCheckState(Qt::Checked);
     w->Btn_Apply()->click();
 
-    QFile expected(QStringLiteral(VANTIREL_FIXTURES "/e2e-user.js"));
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    EXPECT_EQ(fakes::Sandbox::readFile(profile + QStringLiteral("/user.js")), expected.readAll());
-
-    ASSERT_EQ(dialogs->dialogs.size(), 2);
-    EXPECT_EQ(dialogs->dialogs[0].message, QStringLiteral("Souhaitez-vous enregistrer les modifications ?"));
-    EXPECT_EQ(dialogs->dialogs[1].title, QStringLiteral("Redémarrage de Firefox"));
-    EXPECT_EQ(dialogs->boxes.last(), QStringLiteral("3 nouveaux éléments ont été ajoutés dans user.js."));
-    EXPECT_TRUE(w->modifiedPrefs.isEmpty());
-
-    EXPECT_EQ(events->quitSentTo, QStringList({QStringLiteral("org.mozilla.firefox")}));
-    ASSERT_GE(commands->lines.size(), 3);
-    EXPECT_EQ(commands->lines.first(), kPs);
-    EXPECT_EQ(commands->lines.last(), QStringLiteral("open -a Firefox"));
-    for (int i = 0; i + 1 < commands->lines.size(); ++i) EXPECT_EQ(commands->lines[i], kPs);
-    EXPECT_EQ(log->lines, QStringList({QStringLiteral("Nettoyage du fichier user.js terminé et en-tête réécrit."),
-                                       QStringLiteral("Firefox a été relancé avec succès."),
-                                       QStringLiteral("Firefox a redémarré avec succès")}));
-
-    // The sandbox's Firefox was started twice: before the walk and by the restart.
-    for (int i = 0; i < 100 && firefoxPids().isEmpty(); ++i) QThread::msleep(50);
-    EXPECT_FALSE(firefoxPids().isEmpty());
-    QFile firefoxLog(dir.path() + QStringLiteral("/firefox.log"));
-    ASSERT_TRUE(firefoxLog.open(QIODevice::ReadOnly));
-    EXPECT_EQ(firefoxLog.readAll().count("start "), 2);
-
+    QFile nextDay(QStringLiteral(VANTIREL_FIXTURES "/e2e-next-day-user.js"));
+    ASSERT_TRUE(nextDay.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fakes::Sandbox::readFile(profile + QStringLiteral("/user.js")), nextDay.readAll());
+    EXPECT_EQ(dialogs->boxes.last(),
+              QStringLiteral("1 nouvel élément a été ajouté dans user.js.\n3 éléments enregistrés auparavant attendent "
+                             "encore le prochain démarrage de Firefox."));
     delete w;
 }
 

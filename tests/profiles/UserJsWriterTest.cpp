@@ -159,11 +159,37 @@ TEST(UserJsWriterCompose, DiagnosticMarkersFrameTheBlocks) {
     EXPECT_EQ(UserJsWriter::Compose({}, false).text, S("\n"));
 }
 
+TEST(UserJsWriterCompose, EarlierLinesStillWaitingComeFirstInTheirBlocksUnlessSetAnew) {
+    const UserJs::OwnLine waiting[] = {
+        {UserJs::SectionNames().indexOf(kNetwork), S("user_pref(\"n.kept\", 3);"), S("n.kept"), S("3")},
+        {UserJs::SectionNames().indexOf(kZen), S("user_pref(\"z.kept\", true);"), S("z.kept"), S("true")},
+        {UserJs::SectionNames().indexOf(kZen), S("user_pref(\"Z.Again\", false);"), S("Z.Again"), S("false")},
+    };
+    const QStringList store = {S("user_pref('z.one', \"l'été\"); // Section: Zen"),
+                               S("user_pref('z.again', true); // Section: Security & Protection")};
+    const UserJsWriter::Body body = UserJsWriter::Compose(store, false, {std::begin(waiting), std::end(waiting)});
+    EXPECT_EQ(body.text, S("\n") + UserJs::SectionHeading(kSecurity) + S("\nuser_pref(\"z.again\", true);\n\n") +
+                             UserJs::SectionHeading(kZen) +
+                             S("\nuser_pref(\"z.kept\", true);\nuser_pref(\"z.one\", \"l'été\");\n\n") +
+                             UserJs::SectionHeading(kNetwork) + S("\nuser_pref(\"n.kept\", 3);\n\n"));
+    EXPECT_EQ(body.count, 2);
+    EXPECT_EQ(body.kept, 2);
+    EXPECT_EQ(body.written.size(), 2);
+    EXPECT_EQ(body.written.value(S("z.one")), S("l'été"));
+    EXPECT_EQ(body.written.value(S("z.again")), S("true"));
+}
+
 TEST(UserJsWriterCountMessage, SingularAndPlural) {
     EXPECT_EQ(UserJsWriter::CountMessage(0), S("Aucun élément n'a été ajouté dans user.js."));
     EXPECT_EQ(UserJsWriter::CountMessage(1), S("1 nouvel élément a été ajouté dans user.js."));
     EXPECT_EQ(UserJsWriter::CountMessage(2), S("2 nouveaux éléments ont été ajoutés dans user.js."));
     EXPECT_EQ(UserJsWriter::CountMessage(157), S("157 nouveaux éléments ont été ajoutés dans user.js."));
+    EXPECT_EQ(UserJsWriter::CountMessage(0, 1),
+              S("Aucun élément n'a été ajouté dans user.js.\n"
+                "1 élément enregistré auparavant attend encore le prochain démarrage de Firefox."));
+    EXPECT_EQ(UserJsWriter::CountMessage(1, 12),
+              S("1 nouvel élément a été ajouté dans user.js.\n"
+                "12 éléments enregistrés auparavant attendent encore le prochain démarrage de Firefox."));
 }
 
 TEST(UserJsWriterAppend, AppendsAfterTheHeaderLeftInPlace) {
@@ -174,7 +200,7 @@ TEST(UserJsWriterAppend, AppendsAfterTheHeaderLeftInPlace) {
 
     const auto result = UserJsWriter::AppendToUserJs(platform::FolderItem(folder), store, false);
     EXPECT_EQ(result.outcome, UserJsWriter::Outcome::Written);
-    EXPECT_EQ(result.count, 1);
+    EXPECT_EQ(result.body.count, 1);
     EXPECT_EQ(fakes::Sandbox::readFile(userJs),
               (S("HEADER\n\n") + UserJsWriter::Compose(store, false).text).toUtf8());
     EXPECT_TRUE(result.message.isEmpty());

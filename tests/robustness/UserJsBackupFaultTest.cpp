@@ -116,7 +116,10 @@ TEST_F(UserJsBackupFaults, HandWrittenLinesAreKeptWholeAndOnlyOnce) {
     const QString cannotSave = S("Impossible de sauvegarder user.js avant de le ");
 
     run({
-        {"a line the application wrote", ownLines, {}, Fault::None, Action::Apply, 1, kWritten, {}, {kWrittenOne}},
+        {"lines the application wrote, one set anew", ownLines, {}, Fault::None, Action::Apply, 1,
+         inZen("user_pref(\"dom.popup_allowed_events\", \"click dblclick\");\n"
+               "user_pref(\"browser.warnOnQuit\", true);\n"),
+         {}, {kWrittenOne + S("\n1 élément enregistré auparavant attend encore le prochain démarrage de Firefox.")}},
         {"a hand-added line in the Zen block", handInBlock, {}, Fault::None, Action::Apply, 1, kWritten,
          {{S("user.js.bak"), handInBlock}}, {kWrittenOne + savedBak}},
         {"a hand-added Network block", handBlock, {}, Fault::None, Action::Apply, 1, kWritten,

@@ -1,0 +1,36 @@
+// A user.js after the application's header, on arbitrary bytes: no crash, each own line is a whole
+// line of the file with one line per name, and the own lines written again by the next Apply are
+// read back as the same lines, in a file that holds nothing else.
+#include <QSet>
+#include <cstdlib>
+
+#include "profiles/UserJsContent.h"
+#include "profiles/UserJsFormat.h"
+#include "profiles/UserJsWriter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString text =
+        UserJs::Header() + QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const UserJs::Content content = UserJs::Read(text);
+
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QSet<QString> names;
+    for (const UserJs::OwnLine& line : content.ownLines) {
+        if (!lines.contains(line.text) || names.contains(line.name)) abort();
+        if (line.section < 0 || line.section >= UserJs::SectionNames().size()) abort();
+        names.insert(line.name);
+    }
+
+    const UserJsWriter::Body body = UserJsWriter::Compose({}, false, content.ownLines);
+    const UserJs::Content again = UserJs::Read(UserJs::Header() + QLatin1Char('\n') + body.text);
+    if (!again.onlyOwn || body.kept != content.ownLines.size() || again.ownLines.size() != content.ownLines.size())
+        abort();
+    for (const UserJs::OwnLine& line : again.ownLines) {
+        const auto same = [&line](const UserJs::OwnLine& first) {
+            return first.name == line.name && first.value == line.value && first.section == line.section &&
+                   first.text == line.text;
+        };
+        if (std::none_of(content.ownLines.cbegin(), content.ownLines.cend(), same)) abort();
+    }
+    return 0;
+}
