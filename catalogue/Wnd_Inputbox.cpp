@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <exception>
+#include <limits>
 
 #include "platform/gui/GuiServices.h"
 #include "platform/gui/HostGuiServices.h"
@@ -54,6 +55,9 @@ void Wnd_Inputbox::CreateControls0() {
     auto* field = new QLineEdit(this);
     field->setObjectName(QStringLiteral("PreferenceTextField"));
     field->setGeometry(20, 32, 560, 22);
+    // Qt's line editor keeps 32,767 characters unless told otherwise: a longer name pasted in would
+    // be searched cut, and not found.
+    field->setMaxLength(std::numeric_limits<int>::max());
     setFixedColours(field);
 
     auto* label = new QLabel(QStringLiteral("Rechercher une préférence :"), this);

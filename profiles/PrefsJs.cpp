@@ -35,13 +35,18 @@ bool isKeptInteger(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// The call of that exact name (escaped: a name is never read as a pattern), up to the ");" that
-// closes it. A quoted value is taken as a whole string literal first, so a ");" inside it does
-// not cut it short; any other value runs to the first ");". The capture stays within a line.
-QRegularExpression callPattern(const QString& name, bool valueMayBeEmpty) {
+// What follows a call's name and comma, up to the ");" that closes the call. A quoted value is
+// taken as a whole string literal first, so a ");" inside it does not cut it short; any other
+// value runs to the first ");". The capture stays within a line.
+QString valuePattern(bool valueMayBeEmpty) {
+    return QStringLiteral("\\s*(\"(?:[^\"\\\\\\n]|\\\\.)*+\"\\s*|.") +
+           (valueMayBeEmpty ? QStringLiteral("*?") : QStringLiteral("+?")) + QStringLiteral(")\\);");
+}
+
+// The call of that exact name (escaped: a name is never read as a pattern) with a value.
+QRegularExpression callPattern(const QString& name) {
     const QString pattern = QStringLiteral("user_pref\\(\"") + QRegularExpression::escape(name) +
-                            QStringLiteral("\",\\s*(\"(?:[^\"\\\\\\n]|\\\\.)*+\"\\s*|.") +
-                            (valueMayBeEmpty ? QStringLiteral("*?") : QStringLiteral("+?")) + QStringLiteral(")\\);");
+                            QStringLiteral("\",") + valuePattern(false);
     return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
 }
 
@@ -146,19 +151,21 @@ PrefValue typedValue(const QString& value) {
 }  // namespace
 
 OptionalPrefValue FindPreference(const QString& content, const QString& name) {
-    // The call's literal start is found first; the pattern then reads the value from there.
-    const QStringMatcher call(QStringLiteral("user_pref(\"") + name + QStringLiteral("\","), Qt::CaseInsensitive);
-    const QRegularExpression pattern = callPattern(name, true);
+    // The call's start, the name in it, is found literally and the pattern reads only the value
+    // after it: a pattern holding a name of some 30,000 characters would be too large to compile.
+    const QString start = QStringLiteral("user_pref(\"") + name + QStringLiteral("\",");
+    const QStringMatcher call(start, Qt::CaseInsensitive);
+    const QRegularExpression value(valuePattern(true));
     for (qsizetype at = call.indexIn(content); at >= 0; at = call.indexIn(content, at + 1)) {
-        const QRegularExpressionMatch match =
-            pattern.match(content, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch match = value.match(content, at + start.size(), QRegularExpression::NormalMatch,
+                                                          QRegularExpression::AnchorAtOffsetMatchOption);
         if (match.hasMatch()) return typedValue(match.captured(1).trimmed());
     }
     return std::nullopt;
 }
 
 OptionalPrefValue FindConfigValue(const QString& content, const QString& key) {
-    const QRegularExpressionMatch match = callPattern(key, false).match(content);
+    const QRegularExpressionMatch match = callPattern(key).match(content);
     if (!match.hasMatch()) return std::nullopt;
     const QString captured = match.captured(1);
     if (PrefKinds::IsBooleanText(captured)) return PrefKinds::IsTrueText(captured);

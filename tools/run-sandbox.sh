@@ -124,9 +124,10 @@ fi
 # Titles of the program's top-level windows that are on screen, one per line. Its windows carry
 # the binary's name as their class; Qt's hidden helper windows carry none or are not viewable.
 shown_windows() {
-    local id name
+    local id name state
     while IFS=$'\t' read -r id name; do
-        if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        # Read whole: a grep -q fed by a pipe could stop xwininfo with a broken pipe.
+        if state=$(xwininfo -id "$id" 2>/dev/null) && grep -q 'Map State: IsViewable' <<<"$state"; then
             printf '%s\n' "$name"
         fi
     done < <(xwininfo -root -children 2>/dev/null |

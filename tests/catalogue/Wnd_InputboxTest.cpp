@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 #include "catalogue/Wnd_Inputbox.h"
 #include "platform/FolderItem.h"
 #include "platform/gui/HostGuiServices.h"
+#include "profiles/ProfilePrefs.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
 #include "support/Appearance.h"
@@ -187,6 +189,27 @@ TEST(SearchDialog, ReadsTheActiveProfileAfreshAtEachSearch) {
     Window1::Existing()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Window1::Existing(), nullptr);
+}
+
+// A name longer than the 32,767 characters a line editor keeps unless told otherwise, pasted into
+// the field, is searched whole in prefs.js.
+TEST(SearchDialog, ALongPastedNameIsSearchedWholeAndFound) {
+    fakes::Sandbox sandbox;
+    const QString name = QStringLiteral("long.name.").repeated(4000) + QStringLiteral("end");
+    const QByteArray prefs = "user_pref(\"" + name.toUtf8() + "\", 7);\n";
+    const platform::FolderItem profile(sandbox.makeProfile(QStringLiteral("abc.default-release"), &prefs));
+    Wnd_Inputbox dialog;
+    dialog.LookUp = [&](const QString& n) { return ProfilePrefs::GetFirefoxPreference(profile, n); };
+
+    QGuiApplication::clipboard()->setText(name);
+    dialog.PreferenceTextField()->paste();
+    EXPECT_EQ(dialog.PreferenceTextField()->text().size(), name.size());
+    dialog.Button1()->click();
+
+    ASSERT_EQ(sandbox.dialogs->boxes.size(), 1);
+    const QString& shown = sandbox.dialogs->boxes.first();
+    EXPECT_TRUE(shown == QStringLiteral("Résultat (Entier) trouvé pour '") + name + QStringLiteral("' :\n\n7"))
+        << shown.left(80).toStdString() << "... (" << shown.size() << " characters)";
 }
 
 TEST(SearchDialog, LabelReadsOnTheWindowInBothAppearances) {

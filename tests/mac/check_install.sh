@@ -149,7 +149,9 @@ for app in "$bundle" "$staged"; do
 $executable (architecture arm64):
 @executable_path/../Frameworks"
     [[ $rpaths == "$expected" ]] || fail "the installed program's run paths:"$'\n'"$rpaths"$'\n'"expected:"$'\n'"$expected"
-    otool -L "$executable" | grep -qF $'\t/usr/lib/libsqlite3.dylib (' || fail "the program does not load the system's SQLite"
+    # Read whole before grep: a grep -q that stops at the match would kill otool with a broken pipe.
+    libraries=$(otool -L "$executable") && grep -qF $'\t/usr/lib/libsqlite3.dylib (' <<<"$libraries" ||
+        fail "the program does not load the system's SQLite"
 done
 
 # What the library check refuses, each in the slice that holds it: a framework the bundle lacks in

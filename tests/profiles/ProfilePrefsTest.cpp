@@ -258,6 +258,16 @@ user_pref("dup", 2);
         EXPECT_EQ(describe(PrefsJs::FindPreference(content, str(name))), str(expected)) << name;
 }
 
+// A name too long to stand in a pattern (past some 30,000 characters) is found all the same, and
+// still only whole.
+TEST(PrefsJsFindPreference, ALongNameIsFoundWhole) {
+    const QString name = QStringLiteral("long.name.").repeated(4000);
+    const QString content = str("user_pref(\"") + name + str("x\", 1);\nuser_pref(\"") + name + str("\", \"found\");\n");
+    EXPECT_EQ(describe(PrefsJs::FindPreference(content, name)), str("text:found"));
+    EXPECT_EQ(describe(PrefsJs::FindPreference(content, name.toUpper())), str("text:found"));
+    EXPECT_EQ(describe(PrefsJs::FindPreference(content, name.chopped(1))), str("none"));
+}
+
 TEST(PrefsJsFindConfigValue, LooserReadingOfAnyKey) {
     const QString content = str(R"(user_pref("k.bool", TRUE);
 user_pref("k.false", false);

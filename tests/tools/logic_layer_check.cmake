@@ -10,7 +10,14 @@ if(links MATCHES "(Widgets|Gui|Network)")
   message(FATAL_ERROR "vantirel_logic links ${CMAKE_MATCH_1}: ${links}")
 endif()
 
+# The target's sources hold, beside the project's files, what the build tools add: autogen's
+# mocs_compilation.cpp, and under Ninja its stamp files (one of which is never written). Only C and
+# C++ (and Objective-C++) sources and headers are read.
 file(STRINGS "${SOURCES}" sources)
+list(FILTER sources INCLUDE REGEX "\\.(c|cc|cpp|cxx|mm|h|hh|hpp|hxx)$")
+if(NOT sources)
+  message(FATAL_ERROR "no logic source to check in ${SOURCES}")
+endif()
 set(forbidden_include "#[ \t]*include[ \t]*[<\"](shell/[^\">]*|[^\">]*Glue\\.h|[^\">]*/Wnd_[^\">]*|([^\">]*/)?(gui|mac)/[^\">]*|Qt(Widgets|Gui|Network)[^\">]*)[\">]")
 set(forbidden_name "(^|[^A-Za-z0-9_])(dialogs|desktop|guiServices)[ \t]*\\(|platform::(Dialogs|MessageDialog|DialogIcon|DialogButton|Desktop|OsVersion|HttpClient|NetworkError|GuiServices)([^A-Za-z0-9_]|$)")
 set(faults "")
