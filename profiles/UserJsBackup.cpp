@@ -1,7 +1,6 @@
 #include "profiles/UserJsBackup.h"
 
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include "profiles/UserJsContent.h"
 
@@ -26,16 +25,12 @@ bool holds(const QString& path, const QByteArray& bytes) {
 }
 }  // namespace
 
-bool HoldsOnlyOwnLines(const QString& content) { return Read(content).onlyOwn; }
-
 platform::FolderItem BackUpForeignLines(const platform::FolderItem& userJs, Before before) {
     // A folder or a device holds no lines; what follows refuses it with its own message.
     if (!userJs.isFile()) return {};
     try {
         const QByteArray bytes = userJs.readBytes();
-        QStringDecoder decode(QStringDecoder::Utf8);
-        const QString content = decode(bytes);
-        if (!decode.hasError() && HoldsOnlyOwnLines(content)) return {};
+        if (Read(bytes).onlyOwn) return {};
         // Pressing again while user.js cannot be rewritten makes no pile of the same copy: a copy
         // already holding these bytes is named instead of a new one.
         const QString base = userJs.nativePath() + QStringLiteral(".bak");

@@ -78,28 +78,29 @@ Content Read(const QString& text) {
     return content;
 }
 
+Content Read(const QByteArray& bytes) {
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString text = decode(bytes);
+    if (decode.hasError()) return {.onlyOwn = false, .ownLines = {}};
+    return Read(text);
+}
+
 QList<OwnLine> Waiting(const QList<OwnLine>& ownLines, const TextMap& prefsJs) {
-    QList<OwnLine> waiting;
-    for (const OwnLine& line : ownLines) {
-        const bool taken =
-            prefsJs.contains(line.name) && CatalogueRows::SameValue(line.name, prefsJs.value(line.name), line.value);
-        if (!taken) waiting.append(line);
-    }
+    QList<OwnLine> waiting = ownLines;
+    waiting.removeIf([&prefsJs](const OwnLine& line) {
+        return prefsJs.contains(line.name) && CatalogueRows::SameValue(line.name, prefsJs.value(line.name), line.value);
+    });
     return waiting;
 }
 
 std::optional<Snapshot> TakeSnapshot(const platform::FolderItem& userJs) {
     if (!userJs.isFile()) return std::nullopt;
-    Snapshot snapshot;
     try {
-        snapshot.bytes = userJs.readBytes();
+        const QByteArray bytes = userJs.readBytes();
+        return Snapshot{bytes, Read(bytes).ownLines};
     } catch (const platform::FileError&) {
         return std::nullopt;
     }
-    QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(snapshot.bytes);
-    if (!decode.hasError()) snapshot.ownLines = Read(text).ownLines;
-    return snapshot;
 }
 
 void PutBack(const platform::FolderItem& userJs, const Snapshot& snapshot) {

@@ -28,6 +28,8 @@ struct Content {
     QList<OwnLine> ownLines;
 };
 Content Read(const QString& text);
+// The same for a file's bytes; bytes that are not UTF-8 text are not the application's.
+Content Read(const QByteArray& bytes);
 
 // The own lines Firefox has not taken yet: the prefs read from prefs.js do not hold the line's
 // value. Firefox saves no value equal to its own default, so a line prefs.js does not hold at all
@@ -37,7 +39,7 @@ QList<OwnLine> Waiting(const QList<OwnLine>& ownLines, const TextMap& prefsJs);
 // A user.js as it stands before it is rewritten.
 struct Snapshot {
     QByteArray bytes;
-    QList<OwnLine> ownLines;  // none when the bytes are not UTF-8 text
+    QList<OwnLine> ownLines;
 };
 // nullopt when the file is missing, is not a plain file or cannot be read.
 std::optional<Snapshot> TakeSnapshot(const platform::FolderItem& userJs);

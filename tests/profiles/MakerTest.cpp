@@ -3,7 +3,7 @@
 
 #include "ExpectedUserJsHeader.h"
 #include "profiles/Maker.h"
-#include "profiles/UserJsBackup.h"
+#include "profiles/UserJsContent.h"
 #include "profiles/UserJsFormat.h"
 
 // profiles/Maker.h as tests/CMakeLists.txt renders it for this program alone, with a maker's name
@@ -23,5 +23,5 @@ TEST(UserJsUnderAnotherVersion, KeepsTheHeaderAndOwnsWhatVersion110Wrote) {
 
     QFile written(QStringLiteral(VANTIREL_FIXTURES "/e2e-user.js"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(UserJs::HoldsOnlyOwnLines(QString::fromUtf8(written.readAll())));
+    EXPECT_TRUE(UserJs::Read(QString::fromUtf8(written.readAll())).onlyOwn);
 }
