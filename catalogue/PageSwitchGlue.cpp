@@ -1,9 +1,10 @@
 // Glue of the page switch: the pages of Catalogue::Pages, each with its loader (catalogue/RowsGlue.cpp or
 // info/InfoPageGlue.cpp), and the modified-only filter, which keeps the rows that catalogue/Rows.h
-// does not find at their defaults.
+// does not find at their defaults and those with a pending line.
 #include <QHash>
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/PendingStore.h"
 #include "catalogue/Rows.h"
 #include "catalogue/RowsGlue.h"
 #include "shell/Window1.h"
@@ -90,6 +91,9 @@ void Window1::FilterListBoxByModifiedPrefs() {
     ::ListBox1* list = ListBox1();
     QList<int> atDefault;
     for (int row = list->LastRowIndex(); row >= 0; --row) {
+        // A row with a pending line stays, whatever its value: the next Apply writes it.
+        const std::optional<QStringList> names = CatalogueRows::TagNames(list->RowTagAt(row));
+        if (names && PendingStore::HoldsAny(modifiedPrefs, *names)) continue;
         // Text against text: "20" and "20.0" differ.
         if (CatalogueRows::SameText(CatalogueRows::CurrentValueAt(*list, row), list->CellTextAt(row, 1))) atDefault.append(row);
     }

@@ -1,5 +1,7 @@
 #include "catalogue/PendingStore.h"
 
+#include <algorithm>
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/Rows.h"
 #include "profiles/PendingLine.h"
@@ -14,6 +16,10 @@ qsizetype IndexOf(const QStringList& store, const QString& name) {
     return -1;
 }
 
+bool HoldsAny(const QStringList& store, const QStringList& names) {
+    return std::any_of(names.cbegin(), names.cend(), [&store](const QString& name) { return IndexOf(store, name) >= 0; });
+}
+
 std::optional<QString> Refusal(const QString& rowLabel, const QStringList& names, const QString& value) {
     for (const QString& name : names) {
         const PrefKind kind = Catalogue::KindOf(name);
@@ -23,13 +29,13 @@ std::optional<QString> Refusal(const QString& rowLabel, const QStringList& names
 }
 
 void ApplyEdit(const QStringList& names, const QString& value, const QString& section, TextMap& prefsDict,
-               const std::optional<TextMap>& initialStates, const TextMap& appliedValues, QStringList& store) {
+               const std::optional<TextMap>& initialStates, const TextMap& nextStartValues, QStringList& store) {
     for (const QString& name : names) {
         prefsDict.insert(name, value);
         const qsizetype at = IndexOf(store, name);
         std::optional<QString> withoutLine;
-        if (appliedValues.contains(name))
-            withoutLine = appliedValues.value(name);
+        if (nextStartValues.contains(name))
+            withoutLine = nextStartValues.value(name);
         else if (initialStates && initialStates->contains(name))
             withoutLine = initialStates->value(name);
         if (withoutLine && CatalogueRows::SameValue(name, *withoutLine, value)) {

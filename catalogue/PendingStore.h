@@ -17,11 +17,13 @@ qsizetype IndexOf(const QStringList& store, const QString& name);
 // against its own kind; nullopt when every name takes it.
 std::optional<QString> Refusal(const QString& rowLabel, const QStringList& names, const QString& value);
 
+// Whether the store holds a line for any of the names.
+bool HoldsAny(const QStringList& store, const QStringList& names);
+
 // One edit of a row: every name takes the value; a name back at the value Firefox gets without a
 // line loses its line, any other gets its line replaced where it stands or appended, in the form
-// its kind gives. Firefox gets the value a completed write gave the name (appliedValues), else the
-// name's first-seen value.
+// its kind gives. Firefox gets the name's value in nextStartValues, else its first-seen value.
 void ApplyEdit(const QStringList& names, const QString& value, const QString& section, TextMap& prefsDict,
-               const std::optional<TextMap>& initialStates, const TextMap& appliedValues, QStringList& store);
+               const std::optional<TextMap>& initialStates, const TextMap& nextStartValues, QStringList& store);
 
 }  // namespace PendingStore

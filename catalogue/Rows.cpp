@@ -1,18 +1,33 @@
 #include "catalogue/Rows.h"
 
+#include <algorithm>
+
 #include "catalogue/Catalogue.h"
+#include "catalogue/PendingStore.h"
 #include "profiles/PrefKinds.h"
 
 namespace CatalogueRows {
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool SameValue(const QString& name, const QString& a, const QString& b) {
+namespace {
+// Whether two values of the preference's kind have the same written form; nullopt when either
+// does not fit the kind, or the kind is text.
+std::optional<bool> sameBareForm(const QString& name, const QString& a, const QString& b) {
     const PrefKind kind = Catalogue::KindOf(name);
     if (const auto bareA = PrefKinds::BareForm(a, kind)) {
         if (const auto bareB = PrefKinds::BareForm(b, kind)) return *bareA == *bareB;
     }
-    return SameText(a, b);
+    return std::nullopt;
+}
+}  // namespace
+
+bool SameValue(const QString& name, const QString& a, const QString& b) {
+    return sameBareForm(name, a, b).value_or(SameText(a, b));
+}
+
+bool SameInFirefox(const QString& name, const QString& a, const QString& b) {
+    return sameBareForm(name, a, b).value_or(a == b);
 }
 
 namespace {
@@ -28,27 +43,25 @@ bool changedIn(const QString& name, const TextMap& prefsDict, const TextMap& ini
     return prefsDict.contains(name) && initialStates.contains(name) &&
            !SameValue(name, prefsDict.value(name), initialStates.value(name));
 }
+
+bool rowChanged(const QStringList& names, const TextMap& prefsDict, const TextMap& initialStates,
+                const QStringList& pendingLines) {
+    return PendingStore::HoldsAny(pendingLines, names) ||
+           std::any_of(names.cbegin(), names.cend(),
+                       [&](const QString& name) { return changedIn(name, prefsDict, initialStates); });
+}
 }  // namespace
 
 RowView Build(const QString& label, const QStringList& names, const QStringList& defaults,
-              const TextMap& prefsDict, TextMap& initialStates) {
-    QString first;
-    bool changed = false;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString& name = names[i];
-        const bool held = prefsDict.contains(name);
-        const QString current = held ? prefsDict.value(name) : defaultFor(name, names, defaults);
-        if (i == 0) first = current;
-        // A state recorded just now is the current value, so only an earlier one can differ.
+              const TextMap& prefsDict, TextMap& initialStates, const QStringList& pendingLines) {
+    for (const QString& name : names) {
         if (!initialStates.contains(name))
-            initialStates.insert(name, current);
-        else if (held && !SameValue(name, current, initialStates.value(name)))
-            changed = true;
+            initialStates.insert(name, prefsDict.contains(name) ? prefsDict.value(name) : defaultFor(name, names, defaults));
     }
     RowView view;
-    view.label = changed ? ChangeMark + label : label;
+    view.label = rowChanged(names, prefsDict, initialStates, pendingLines) ? ChangeMark + label : label;
     view.defaultValue = defaults.value(0);
-    view.current = first;
+    view.current = prefsDict.contains(names.first()) ? prefsDict.value(names.first()) : defaults.value(0);
     // The cell follows the preference's kind: a text or an integer that reads "true" is still
     // typed as text, and only true or false fit a Boolean's box.
     view.checkBox = Catalogue::KindOf(names.first()) == PrefKind::Boolean && PrefKinds::IsBooleanText(view.current);
@@ -56,17 +69,10 @@ RowView Build(const QString& label, const QStringList& names, const QStringList&
     return view;
 }
 
-bool IsChanged(const QString& name, const std::optional<TextMap>& prefsDict,
-               const std::optional<TextMap>& initialStates) {
-    return prefsDict && initialStates && changedIn(name, *prefsDict, *initialStates);
-}
-
-bool AnyChanged(const QStringList& names, const std::optional<TextMap>& prefsDict,
-                const std::optional<TextMap>& initialStates) {
-    for (const QString& name : names) {
-        if (IsChanged(name, prefsDict, initialStates)) return true;
-    }
-    return false;
+bool IsChanged(const QStringList& names, const std::optional<TextMap>& prefsDict,
+               const std::optional<TextMap>& initialStates, const QStringList& pendingLines) {
+    if (!prefsDict || !initialStates) return PendingStore::HoldsAny(pendingLines, names);
+    return rowChanged(names, *prefsDict, *initialStates, pendingLines);
 }
 
 QString Relabel(const QString& shown, bool changed) {

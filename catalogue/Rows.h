@@ -12,11 +12,13 @@ namespace CatalogueRows {
 // Texts equal ignoring letter case, as values and names are compared throughout the catalogue.
 bool SameText(const QString& a, const QString& b);
 
-// Two values of a preference that Firefox would hold alike: for a Boolean or an integer
-// preference, values of the same written form ("025" and "25", "-0" and "0", "TRUE" and "true");
-// otherwise, and for a value that does not fit the kind, texts equal ignoring letter case. The
-// one comparison of values: for the change mark, the pending lines and a user.js line Firefox took.
+// Two values of a preference that the user sees as one: for a Boolean or an integer preference,
+// values of the same written form ("025" and "25", "-0" and "0", "TRUE" and "true"); otherwise, and
+// for a value that does not fit the kind, texts equal ignoring letter case. The comparison of the
+// change mark and the pending lines.
 bool SameValue(const QString& name, const QString& a, const QString& b);
+// Two values that Firefox holds as one: as SameValue, but texts are compared letter for letter.
+bool SameInFirefox(const QString& name, const QString& a, const QString& b);
 
 // Put in front of the label of a row whose preferences changed since they were first shown.
 inline const QString ChangeMark = QStringLiteral("\u2022 ");
@@ -33,14 +35,12 @@ struct RowView {
 // The row's view from the editing state; records the first-seen value of each name that has none.
 // A name without a default (a short defaults list) falls back to the empty text.
 RowView Build(const QString& label, const QStringList& names, const QStringList& defaults,
-              const TextMap& prefsDict, TextMap& initialStates);
+              const TextMap& prefsDict, TextMap& initialStates, const QStringList& pendingLines);
 
-// Whether a preference now holds another value than when first shown; never for a name that
-// the dictionary does not hold.
-bool IsChanged(const QString& name, const std::optional<TextMap>& prefsDict,
-               const std::optional<TextMap>& initialStates);
-bool AnyChanged(const QStringList& names, const std::optional<TextMap>& prefsDict,
-                const std::optional<TextMap>& initialStates);
+// Whether a row counts as changed: one of its preferences now holds another value than when first
+// shown (never one that the dictionary does not hold), or has a pending line.
+bool IsChanged(const QStringList& names, const std::optional<TextMap>& prefsDict,
+               const std::optional<TextMap>& initialStates, const QStringList& pendingLines);
 
 // The label text with the mark put on or taken off; unchanged when it already agrees.
 QString Relabel(const QString& shown, bool changed);

@@ -28,7 +28,7 @@ void Window1::AddPrefToListBox(const QString& label, const QStringList& names, c
     if (!prefsDict || names.isEmpty()) return;
     if (!initialStates) initialStates.emplace();
 
-    const CatalogueRows::RowView view = CatalogueRows::Build(label, names, defaults, *prefsDict, *initialStates);
+    const CatalogueRows::RowView view = CatalogueRows::Build(label, names, defaults, *prefsDict, *initialStates, modifiedPrefs);
     ::ListBox1* list = ListBox1();
     list->AddRow({view.label, view.defaultValue, view.current});
     const int row = list->LastAddedRowIndex();
@@ -46,7 +46,7 @@ void Window1::UpdateRowDisplay(int row) {
     if (!names || names->isEmpty()) return;
     const QString shown = ListBox1()->CellTextAt(row, 0);
     const QString relabelled =
-        CatalogueRows::Relabel(shown, CatalogueRows::AnyChanged(*names, prefsDict, initialStates));
+        CatalogueRows::Relabel(shown, CatalogueRows::IsChanged(*names, prefsDict, initialStates, modifiedPrefs));
     if (relabelled != shown) ListBox1()->SetCellTextAt(row, 0, relabelled);
 }
 
@@ -99,7 +99,7 @@ void Window1::ListBox1_CellAction(int row, int column) {
         return;
     }
     if (checkBox) list->SetCellTextAt(row, column, value);  // the text follows the box
-    PendingStore::ApplyEdit(*names, value, CurrentSection, *prefsDict, initialStates, appliedValues, modifiedPrefs);
+    PendingStore::ApplyEdit(*names, value, CurrentSection, *prefsDict, initialStates, nextStartValues, modifiedPrefs);
     UpdateRowDisplay(row);
 }
 

@@ -41,6 +41,8 @@ QString FolderItem::name() const {
 
 qint64 FolderItem::length() const { return isNull() ? 0 : QFileInfo(path_).size(); }
 
+QDateTime FolderItem::lastModified() const { return isNull() ? QDateTime() : QFileInfo(path_).lastModified(); }
+
 QList<FolderItem> FolderItem::children() const {
     QList<FolderItem> out;
     if (isNull()) return out;
@@ -201,6 +203,14 @@ void FolderItem::createBytes(const QByteArray& bytes) const {
 
 void FolderItem::appendText(const QString& text) const {
     writeAndClose(openPlainFile(path_, O_WRONLY | O_CREAT | O_APPEND).descriptor, text.toUtf8());
+}
+
+void FolderItem::setLastModified(const QDateTime& time) const {
+    const qint64 ms = time.toMSecsSinceEpoch();
+    const qint64 seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);  // down, also before 1970
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(seconds), static_cast<long>(ms - seconds * 1000) * 1000000}};
+    if (::utimensat(AT_FDCWD, native(path_).constData(), times, 0) != 0) throwSystemError(errno);
 }
 
 bool FolderItem::isPlainName(const QString& name) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -37,6 +38,10 @@ public:
     QString name() const;
     QString nativePath() const { return path_; }
     qint64 length() const;
+    // The time of the last change of the item's content; invalid when there is no item.
+    QDateTime lastModified() const;
+    // Sets that time, to the millisecond; throws FileError.
+    void setLastModified(const QDateTime& time) const;
     QList<FolderItem> children() const;
 
     // Renames within the same folder; throws FileError.

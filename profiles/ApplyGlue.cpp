@@ -29,37 +29,41 @@ void Window1::Btn_Apply_Pressed() {
     }
 
     // Read before the cut: the lines of earlier presses that Firefox has not read yet go back in,
-    // and a press that fails part-way leaves user.js as it found it.
+    // and a press that fails part-way leaves user.js as Firefox last saw it.
     const platform::FolderItem profile = ActiveProfileFolder();
     const platform::FolderItem userJs = profile.child(QStringLiteral("user.js"));
     const std::optional<UserJs::Snapshot> before = UserJs::TakeSnapshot(userJs);
     QList<UserJs::OwnLine> waiting;
-    if (before && !before->ownLines.isEmpty()) waiting = UserJs::Waiting(before->ownLines, LoadPrefsIntoDictionary());
-    const auto putBack = [&userJs, &before] {
-        if (!before) return;
+    if (before && !before->ownLines.isEmpty()) waiting = UserJs::Waiting(*before, LoadPrefsIntoDictionary());
+    // The sentence the failure message ends with when user.js could not be put back.
+    const auto putBack = [&userJs, &before]() -> QString {
+        if (!before) return {};
         try {
             UserJs::PutBack(userJs, *before);
+            return {};
         } catch (const platform::FileError& e) {
-            platform::log().write(QStringLiteral("Impossible de remettre user.js dans son état précédent : ") + e.message());
+            const QString failure = QStringLiteral("Impossible de remettre user.js dans son état précédent : ") + e.message();
+            platform::log().write(failure);
+            return QLatin1Char('\n') + failure;
         }
     };
 
     platform::FolderItem backup;
     if (!CleanUserJS(&backup)) {
-        putBack();
-        platform::dialogs().messageBox(QStringLiteral("Erreur : Impossible de préparer le fichier user.js."));
+        const QString notPutBack = putBack();
+        platform::dialogs().messageBox(QStringLiteral("Erreur : Impossible de préparer le fichier user.js.") + notPutBack);
         return;
     }
 
     const QAction* debug = DebugItem();
     const UserJsWriter::Result result =
         UserJsWriter::AppendToUserJs(profile, modifiedPrefs, debug && debug->isChecked(), backup, waiting);
-    if (result.outcome == UserJsWriter::Outcome::WriteError) putBack();
-    if (!result.message.isEmpty()) platform::dialogs().messageBox(result.message);
+    const QString notPutBack = result.outcome == UserJsWriter::Outcome::WriteError ? putBack() : QString();
+    if (!result.message.isEmpty()) platform::dialogs().messageBox(result.message + notPutBack);
     if (result.outcome == UserJsWriter::Outcome::Refused) return;
     if (result.outcome == UserJsWriter::Outcome::Written) {
         modifiedPrefs.clear();
-        appliedValues.unite(result.body.written);
+        nextStartValues.unite(result.body.written);
         platform::dialogs().messageBox(UserJsWriter::CountMessage(result.body.count, result.body.kept) +
                                        UserJs::CopyNote(backup));
     }

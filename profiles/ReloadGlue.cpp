@@ -65,14 +65,11 @@ void Window1::ReloadFirefoxProfile() {
     initialStates = TextMap();
     prefsDict = TextMap();
     modifiedPrefs = QStringList();
-    appliedValues = TextMap();
-    prefsDict = LoadPrefsIntoDictionary();
     // What an earlier Apply wrote and Firefox has not read yet is what Firefox starts with next:
     // the rows show it, and it is the value they are first seen with.
-    if (const auto userJs = UserJs::TakeSnapshot(app->FirefoxProfileFolder.child(QStringLiteral("user.js")))) {
-        for (const UserJs::OwnLine& line : UserJs::Waiting(userJs->ownLines, *prefsDict))
-            prefsDict->insert(line.name, line.value);
-    }
+    nextStartValues = UserJs::NextStartValues(
+        LoadPrefsIntoDictionary(), UserJs::TakeSnapshot(app->FirefoxProfileFolder.child(QStringLiteral("user.js"))));
+    prefsDict = nextStartValues;
 
     // The page switch empties the list first.
     ActivateToolbarItem(QStringLiteral("ToolbarItemSecure"));

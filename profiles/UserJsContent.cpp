@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Rows.h"
@@ -50,18 +51,62 @@ std::optional<OwnLine> ownPreferenceLine(const QString& line, qsizetype section)
     if (!written) return std::nullopt;
     return OwnLine{section, line, name, PrefsJs::ParseLine(line)->second};
 }
+
+// The header's lines, without their line ends.
+const QStringList& headerLines() {
+    static const QStringList lines = [] {
+        QStringList out = Header().split(QLatin1Char('\n'));
+        out.removeLast();  // what follows the last line end
+        return out;
+    }();
+    return lines;
+}
+
+// Firefox records the second each of its runs started; it reads user.js after it.
+constexpr QLatin1String kLastStart("toolkit.startup.last_success");
+
+std::optional<qint64> lastStart(const TextMap& prefsJs) {
+    bool number = false;
+    const qint64 second = prefsJs.value(kLastStart).toLongLong(&number);
+    return number ? std::optional(second) : std::nullopt;
+}
 }  // namespace
 
-Content Read(const QString& text) {
+Content Read(const QByteArray& bytes) {
     Content content;
-    if (text.isEmpty()) return content;
-    const QString header = Header();
-    if (!text.startsWith(header)) {
-        content.onlyOwn = false;
-        return content;
+    if (bytes.isEmpty()) return content;
+    // Each line decoded alone, so that bytes that are not UTF-8 spoil only their own line
+    // (nullopt); a CR before the LF is no part of the line.
+    QList<QByteArray> raw = bytes.split('\n');
+    if (raw.last().isEmpty())
+        raw.removeLast();
+    else
+        content.onlyOwn = false;  // the last line has no line end
+    QList<std::optional<QString>> lines;
+    lines.reserve(raw.size());
+    for (QByteArray& line : raw) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+            content.onlyOwn = false;
+        }
+        QStringDecoder decode(QStringDecoder::Utf8);
+        QString text = decode(line);
+        if (decode.hasError()) content.onlyOwn = false;
+        lines.append(decode.hasError() ? std::nullopt : std::optional(std::move(text)));
     }
+
+    const QStringList& header = headerLines();
+    const auto headerAt = std::search(lines.cbegin(), lines.cend(), header.cbegin(), header.cend(),
+                                      [](const std::optional<QString>& line, const QString& expected) {
+                                          return line == expected;
+                                      });
+    if (headerAt != lines.cbegin()) content.onlyOwn = false;
+    if (headerAt == lines.cend()) return content;
+
     qsizetype section = -1;  // the block the line stands in, none outside
-    for (const QString& line : text.mid(header.size()).split(QLatin1Char('\n'))) {
+    for (auto it = headerAt + header.size(); it != lines.cend(); ++it) {
+        if (!*it) continue;
+        const QString& line = **it;
         if (line.isEmpty()) {
             section = -1;
         } else if (const qsizetype heading = headingSection(line); heading >= 0) {
@@ -78,34 +123,41 @@ Content Read(const QString& text) {
     return content;
 }
 
-Content Read(const QByteArray& bytes) {
-    QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(bytes);
-    if (decode.hasError()) return {.onlyOwn = false, .ownLines = {}};
-    return Read(text);
-}
-
-QList<OwnLine> Waiting(const QList<OwnLine>& ownLines, const TextMap& prefsJs) {
-    QList<OwnLine> waiting = ownLines;
+QList<OwnLine> Waiting(const Snapshot& userJs, const TextMap& prefsJs) {
+    const std::optional<qint64> started = lastStart(prefsJs);
+    if (started && userJs.modified.isValid() && *started > userJs.modified.toSecsSinceEpoch()) return {};
+    QList<OwnLine> waiting = userJs.ownLines;
     waiting.removeIf([&prefsJs](const OwnLine& line) {
-        return prefsJs.contains(line.name) && CatalogueRows::SameValue(line.name, prefsJs.value(line.name), line.value);
+        return prefsJs.contains(line.name) && CatalogueRows::SameInFirefox(line.name, prefsJs.value(line.name), line.value);
     });
     return waiting;
+}
+
+TextMap NextStartValues(const TextMap& prefsJs, const std::optional<Snapshot>& userJs) {
+    TextMap values = prefsJs;
+    if (userJs) {
+        for (const OwnLine& line : Waiting(*userJs, prefsJs)) values.insert(line.name, line.value);
+    }
+    return values;
 }
 
 std::optional<Snapshot> TakeSnapshot(const platform::FolderItem& userJs) {
     if (!userJs.isFile()) return std::nullopt;
     try {
+        // The bytes first: a write between the two readings then dates them later, which keeps
+        // their lines rather than taking them for read.
         const QByteArray bytes = userJs.readBytes();
-        return Snapshot{bytes, Read(bytes).ownLines};
+        const QDateTime modified = userJs.lastModified();
+        return Snapshot{bytes, modified, Read(bytes).ownLines};
     } catch (const platform::FileError&) {
         return std::nullopt;
     }
 }
 
 void PutBack(const platform::FolderItem& userJs, const Snapshot& snapshot) {
-    if (!userJs.isFile() || userJs.readBytes() == snapshot.bytes) return;
-    userJs.writeBytes(snapshot.bytes);
+    if (!userJs.isFile()) return;
+    if (userJs.readBytes() != snapshot.bytes) userJs.writeBytes(snapshot.bytes);
+    if (userJs.lastModified() != snapshot.modified) userJs.setLastModified(snapshot.modified);
 }
 
 }  // namespace UserJs

@@ -43,15 +43,16 @@ public:
     void Toolbar11_Pressed(QAction* item);
 
     // ---- Editing state. An absent map (nullopt) is not an empty one.
+    // What Firefox holds at its next start without a pending line (UserJs::NextStartValues): set
+    // by the reload, and each completed write of user.js adds the values it gave.
+    TextMap nextStartValues;
+    // What the rows show: nextStartValues as the reload found them, with every edit since.
     std::optional<TextMap> prefsDict;
     QStringList modifiedPrefs;
     QString FirefoxVersion;
     QString CurrentSection;
     std::optional<TextMap> functionSections;
     std::optional<TextMap> initialStates;
-    // The value that this profile's completed writes of user.js gave each preference since the
-    // reload: what Firefox gets without a pending line, in place of the first-seen value.
-    TextMap appliedValues;
 
     // ---- profiles/PrefsReaderGlue.cpp
     TextMap LoadPrefsIntoDictionary();

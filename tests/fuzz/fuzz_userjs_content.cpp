@@ -1,7 +1,9 @@
-// A user.js after the application's header, on arbitrary bytes: no crash, each own line is a whole
-// line of the file with one line per name, and the own lines written again by the next Apply are
-// read back as the same lines, in a file that holds nothing else.
+// A user.js holding the application's header amid arbitrary bytes (the input's part before its
+// first NUL byte above the header, the rest after it): no crash, each own line is a whole line of
+// the file, with one line per name, and the own lines written again by the next Apply
+// are read back as the same lines, in a file that holds nothing else.
 #include <QSet>
+#include <QStringDecoder>
 #include <cstdlib>
 
 #include "profiles/UserJsContent.h"
@@ -9,11 +11,19 @@
 #include "profiles/UserJsWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString text =
-        UserJs::Header() + QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const UserJs::Content content = UserJs::Read(text);
+    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const qsizetype cut = input.indexOf('\0');
+    const QByteArray above = cut < 0 ? QByteArray() : input.left(cut);
+    const QByteArray after = cut < 0 ? input : input.mid(cut + 1);
+    const QByteArray file = above + UserJs::Header().toUtf8() + after;
+    const UserJs::Content content = UserJs::Read(file);
 
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    // The file's lines, less the CR of a CR LF.
+    QStringList lines;
+    for (QByteArray line : file.split('\n')) {
+        if (line.endsWith('\r')) line.chop(1);
+        lines.append(QStringDecoder(QStringDecoder::Utf8)(line));
+    }
     QSet<QString> names;
     for (const UserJs::OwnLine& line : content.ownLines) {
         if (!lines.contains(line.text) || names.contains(line.name)) abort();
@@ -22,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const UserJsWriter::Body body = UserJsWriter::Compose({}, false, content.ownLines);
-    const UserJs::Content again = UserJs::Read(UserJs::Header() + QLatin1Char('\n') + body.text);
+    const UserJs::Content again = UserJs::Read((UserJs::Header() + QLatin1Char('\n') + body.text).toUtf8());
     if (!again.onlyOwn || body.kept != content.ownLines.size() || again.ownLines.size() != content.ownLines.size())
         abort();
     for (const UserJs::OwnLine& line : again.ownLines) {

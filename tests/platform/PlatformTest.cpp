@@ -114,6 +114,23 @@ TEST(FolderItem, ChildExistsNameLengthAndText) {
     EXPECT_EQ(folder.children().size(), 1);
 }
 
+TEST(FolderItem, ModificationTimeIsReadAndSetToTheMillisecond) {
+    QTemporaryDir dir;
+    FolderItem file(dir.path() + QStringLiteral("/user.js"));
+    EXPECT_FALSE(file.lastModified().isValid());
+    EXPECT_FALSE(FolderItem().lastModified().isValid());
+    file.writeText(QStringLiteral("x"));
+    EXPECT_LE(std::abs(file.lastModified().secsTo(QDateTime::currentDateTime())), 5);
+
+    for (const qint64 ms : {qint64(1797235828123), qint64(1797235828999), qint64(0), qint64(-1500)}) {
+        file.setLastModified(QDateTime::fromMSecsSinceEpoch(ms));
+        EXPECT_EQ(file.lastModified().toMSecsSinceEpoch(), ms);
+        EXPECT_EQ(file.readText(), QStringLiteral("x"));
+    }
+    EXPECT_THROW(FolderItem(dir.path() + QStringLiteral("/none")).setLastModified(QDateTime::currentDateTime()),
+                 platform::FileError);
+}
+
 TEST(FolderItem, ReadHandsTheOpenFileAndFailsAsAWholeRead) {
     QTemporaryDir dir;
     FolderItem file(dir.path() + QStringLiteral("/big"));

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "catalogue/PendingStore.h"
@@ -157,6 +158,38 @@ TEST_F(ApplyTest, AFailedWriteIsShownWithTheCopyBeforeTheRestartAndPutsUserJsBac
     EXPECT_EQ(w.modifiedPrefs, nonBlank);
 }
 
+TEST_F(ApplyTest, AUserJsThatCannotBePutBackIsSaidInTheFailureMessage) {
+    // Only the application's lines, one of which Firefox has not read yet: no copy is made.
+    const QByteArray own = (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Zen")) +
+                            S("\nuser_pref(\"browser.warnOnQuit\", true);\n\n"))
+                               .toUtf8();
+    const QString notPutBack = S("Impossible de remettre user.js dans son état précédent : Fichier trop volumineux");
+    const struct {
+        const char* what;
+        qsizetype room;  // what user.js may grow to
+        QString failure;
+    } cases[] = {
+        {"the header does not fit", UserJs::Header().size() / 2,
+         S("Erreur : Impossible de préparer le fichier user.js.\n") + notPutBack},
+        {"the lines after the header do not fit", own.size() - 1,
+         S("Erreur d'écriture dans user.js : Fichier trop volumineux\n") + notPutBack},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakes::Sandbox::writeFile(userJsPath, own);
+        forgetCalls();
+        w.modifiedPrefs = nonBlank;
+        sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
+        {
+            const faults::FileSizeLimit limit(c.room);
+            w.Btn_Apply_Pressed();
+        }
+        EXPECT_TRUE(sandbox.dialogs->boxes.contains(c.failure)) << sandbox.dialogs->boxes.join(u'|').toStdString();
+        EXPECT_TRUE(sandbox.log->lines.contains(notPutBack));
+        EXPECT_EQ(w.modifiedPrefs, nonBlank);
+    }
+}
+
 TEST_F(ApplyTest, DiagnosticLinesFollowTheMenuCheckMark) {
     fakes::Sandbox::writeFile(userJsPath, UserJs::Header().toUtf8());
     w.DebugItem()->setCheckable(true);
@@ -174,33 +207,76 @@ TEST_F(ApplyTest, DiagnosticLinesFollowTheMenuCheckMark) {
     EXPECT_EQ(sandbox.log->lines.last(), S("Firefox a redémarré avec succès"));
 }
 
-// The user's flow across presses, declined or accepted restarts and the next day's start: after each
-// step, every row shows what Firefox will get (its pending value, else what user.js sets, else what
-// prefs.js holds, else the catalogue default), and user.js carries each applied value until
-// Firefox's prefs.js holds it.
+// The user's flow across presses, declined and accepted restarts, the program's quit and the next
+// day's start, with Firefox played as it behaves: at each start it reads user.js, where the last
+// assignment of a name wins, and saves in prefs.js the second it started and every value that
+// differs from its own default; the user may change a value in it. After each of the program's
+// steps every row shows what Firefox will have (its pending value, else the line of user.js Firefox
+// has not read yet, else prefs.js, else the row's default), and a row with a pending line carries
+// the mark.
 namespace {
 const QString kNoCertDb = S("security.nocertdb");
 const QString kRemoteDebug = S("devtools.debugger.remote-enabled");
+const QString kKeyword = S("keyword.enabled");
+const QString kLocation = S("geo.provider.use_corelocation");
+const QString kShortcuts = S("permissions.default.shortcuts");
+const QString kMalware = S("browser.safebrowsing.malware.enabled");
+const QString kLastStart = S("toolkit.startup.last_success");
+const QString kWroteOne = S("1 nouvel élément a été ajouté dans user.js.");
 const QString kKeptOne = S("\n1 élément enregistré auparavant attend encore le prochain démarrage de Firefox.");
+const QString kCopied = S("\nVotre ancien user.js a été sauvegardé dans %1/user.js.bak");
+
+// Firefox's own defaults of the preferences the flows set; it saves no value equal to them.
+const QHash<QString, QString> kFirefoxDefaults = {
+    {kNoCertDb, S("false")}, {kRemoteDebug, S("false")}, {kKeyword, S("true")},
+    {kLocation, S("true")},  {kShortcuts, S("0")},       {kMalware, S("true")},
+    {S("browser.safebrowsing.phishing.enabled"), S("true")}};
+
+QString line(const QString& name, const char* value) {
+    return S("user_pref(\"") + name + S("\", ") + S(value) + S(");");
+}
 
 struct Step {
-    enum Kind { Set, Apply, ApplyAndRestart, NextDay, FirefoxReads } kind;
+    enum Kind {
+        Set,                           // a check box ticked or unticked
+        Type,                          // a text typed into a cell
+        Apply,                         // "Appliquer", the restart declined
+        ApplyAndRestart,               // "Appliquer", the restart accepted: Firefox starts
+        NextDay,                       // the program quit and started again
+        FirefoxStarts,                 // Firefox started and quit (or saved its prefs.js)
+        FirefoxStartsInTheSameSecond,  // ... in the second user.js was written
+        SetInFirefox,                  // the user changed a value in Firefox
+        EditUserJs,                    // the user edited user.js by hand
+        FailedPreparation,             // "Appliquer" when the copy of user.js cannot be written
+        WriteError,                    // "Appliquer" when user.js cannot grow
+        ShowModifiedOnly,              // the modified-only box ticked
+        ExpectListed,                  // the row is in the list
+    } kind;
     QString name{};
-    bool value = false;
+    QString value{};
 };
-Step set(const QString& name, bool value) { return {Step::Set, name, value}; }
+Step set(const QString& name, bool on) { return {Step::Set, name, on ? S("true") : S("false")}; }
+Step type(const QString& name, const char* text) { return {Step::Type, name, S(text)}; }
+Step setInFirefox(const QString& name, const char* value) { return {Step::SetInFirefox, name, S(value)}; }
+Step editUserJs(const char* how) { return {Step::EditUserJs, QString(), S(how)}; }
+Step expectListed(const QString& name) { return {Step::ExpectListed, name}; }
 const Step apply{Step::Apply};
 const Step applyAndRestart{Step::ApplyAndRestart};
-// The program quit and started again on the same profile.
 const Step nextDay{Step::NextDay};
-// Firefox starts, reads user.js and saves what it set in prefs.js.
-const Step firefoxReads{Step::FirefoxReads};
+const Step firefoxStarts{Step::FirefoxStarts};
+const Step firefoxStartsInTheSameSecond{Step::FirefoxStartsInTheSameSecond};
+const Step failedPreparation{Step::FailedPreparation};
+const Step writeError{Step::WriteError};
+const Step showModifiedOnly{Step::ShowModifiedOnly};
 
 struct FlowCase {
     const char* what;
     std::vector<Step> steps;
     QStringList userJsLines;  // the preference lines of user.js at the end
-    QString lastReport;       // the last press's count message
+    QString lastReport;       // the last press's count message; "%1" stands for the profile folder
+    QMap<QString, QString> firefoxEndsWith;  // what Firefox holds after its next start
+    QByteArray prefsJs{};     // what prefs.js holds at first, besides a start of the day before
+    bool copied = false;      // the last press kept the user.js it found in user.js.bak
 };
 }  // namespace
 
@@ -209,15 +285,68 @@ protected:
     QString folder;
     std::unique_ptr<Window1> later;  // the window of the next day's start
     Window1* win = &w;
+    // The seconds of the flow, those of the program's writes and of Firefox's starts alike: a
+    // day back, a few seconds a step.
+    qint64 clock = 0;
+    bool unread = false;      // user.js changed since Firefox last started in a later second
+    QByteArray beforePress;   // user.js as the last press found it
+
+    QString userJsPath() const { return folder + S("/user.js"); }
+    QString prefsJsPath() const { return folder + S("/prefs.js"); }
 
     // A profile whose user.js holds only the header, listed in a window of its own.
-    void start(const QString& profileName) {
+    void start(const QString& profileName, const QByteArray& prefsJs = {}) {
         later.reset();
         win = &w;
-        folder = useProfile(profileName, "user_pref(\"browser.startup.page\", 3);\n");
-        fakes::Sandbox::writeFile(folder + S("/user.js"), (UserJs::Header() + S("\n")).toUtf8());
+        win->cb_ShowModifiedOnly()->setChecked(false);
+        clock = QDateTime::currentSecsSinceEpoch() - 86400;
+        folder = useProfile(profileName, "user_pref(\"browser.startup.page\", 3);\n" + prefsJs +
+                                             "user_pref(\"toolkit.startup.last_success\", " +
+                                             QByteArray::number(clock - 3600) + ");\n");
+        fakes::Sandbox::writeFile(userJsPath(), (UserJs::Header() + S("\n")).toUtf8());
+        dateUserJs();
+        unread = false;
         win->ReloadFirefoxProfile();
     }
+
+    // Dates user.js in the flow's present second, in which it was written.
+    void dateUserJs() {
+        platform::FolderItem(userJsPath()).setLastModified(QDateTime::fromSecsSinceEpoch(clock).addMSecs(500));
+        clock += 5;
+    }
+
+    // The assignments of a prefs.js or user.js in file order: name and value as written.
+    static QList<std::pair<QString, QString>> assignments(const QString& path) {
+        static const QRegularExpression call(S(R"re(^user_pref\("([^"]+)", (.+)\);\r?$)re"));
+        QList<std::pair<QString, QString>> out;
+        for (const QString& text : QString::fromUtf8(fakes::Sandbox::readFile(path)).split(u'\n')) {
+            if (const QRegularExpressionMatch m = call.match(text); m.hasMatch()) out.append({m.captured(1), m.captured(2)});
+        }
+        return out;
+    }
+
+    // Firefox saves its values, less those equal to its defaults.
+    void savePrefsJs(const QMap<QString, QString>& values) {
+        QByteArray text;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (kFirefoxDefaults.value(it.key()) != it.value())
+                text += "user_pref(\"" + it.key().toUtf8() + "\", " + it.value().toUtf8() + ");\n";
+        }
+        fakes::Sandbox::writeFile(prefsJsPath(), text);
+    }
+    QMap<QString, QString> savedValues() {
+        QMap<QString, QString> values;
+        for (const auto& [name, value] : assignments(prefsJsPath())) values.insert(name, value);
+        return values;
+    }
+    // Firefox starts in that second: user.js over what it saved before.
+    void firefoxStartsAt(qint64 second) {
+        QMap<QString, QString> values = savedValues();
+        for (const auto& [name, value] : assignments(userJsPath())) values.insert(name, value);
+        values.insert(kLastStart, QString::number(second));
+        savePrefsJs(values);
+    }
+    QString firefoxHolds(const QString& name) { return savedValues().value(name, kFirefoxDefaults.value(name)); }
 
     int rowOf(const QString& name) {
         for (int row = 0; row < win->ListBox1()->RowCount(); ++row)
@@ -228,92 +357,213 @@ protected:
 
     QStringList userJsLines() {
         QStringList lines;
-        for (const QString& line : QString::fromUtf8(fakes::Sandbox::readFile(folder + S("/user.js"))).split(u'\n'))
-            if (line.startsWith(S("user_pref("))) lines.append(line);
+        for (const auto& [name, value] : assignments(userJsPath())) lines.append(S("user_pref(\"") + name + S("\", ") + value + S(");"));
         return lines;
     }
 
+    void press(bool restart) {
+        beforePress = fakes::Sandbox::readFile(userJsPath());
+        sandbox.dialogs->answers = {platform::DialogButton::Action,
+                                    restart ? platform::DialogButton::Action : platform::DialogButton::Cancel};
+        win->Btn_Apply_Pressed();
+    }
+
     void run(const Step& step) {
+        const platform::FolderItem userJs(userJsPath());
+        const QByteArray bytes = fakes::Sandbox::readFile(userJsPath());
+        const QDateTime written = userJs.lastModified();
         switch (step.kind) {
             case Step::Set:
-                win->ListBox1()->item(rowOf(step.name), 2)->setCheckState(step.value ? Qt::Checked : Qt::Unchecked);
+                win->ListBox1()->item(rowOf(step.name), 2)->setCheckState(step.value == S("true") ? Qt::Checked : Qt::Unchecked);
+                break;
+            case Step::Type:
+                win->ListBox1()->item(rowOf(step.name), 2)->setText(step.value);
                 break;
             case Step::Apply:
+                press(false);
+                break;
             case Step::ApplyAndRestart:
-                sandbox.dialogs->answers = {platform::DialogButton::Action, step.kind == Step::Apply
-                                                                                ? platform::DialogButton::Cancel
-                                                                                : platform::DialogButton::Action};
-                win->Btn_Apply_Pressed();
+                press(true);
+                dateUserJs();
+                run(firefoxStarts);
                 break;
             case Step::NextDay:
                 later = std::make_unique<Window1>();
                 win = later.get();
                 win->ReloadFirefoxProfile();
                 break;
-            case Step::FirefoxReads: {
-                const QByteArray prefs = fakes::Sandbox::readFile(folder + S("/prefs.js"));
-                fakes::Sandbox::writeFile(folder + S("/prefs.js"), prefs + userJsLines().join(u'\n').toUtf8() + "\n");
+            case Step::FirefoxStarts:
+                firefoxStartsAt(clock);
+                clock += 5;
+                unread = false;
+                return;  // the program has not looked yet
+            case Step::FirefoxStartsInTheSameSecond:
+                firefoxStartsAt(written.toSecsSinceEpoch());
+                return;
+            case Step::SetInFirefox: {
+                QMap<QString, QString> values = savedValues();
+                values.insert(step.name, step.value);
+                savePrefsJs(values);
+                return;
+            }
+            case Step::EditUserJs: {
+                QByteArray edited = bytes;
+                if (step.value == S("a line above the header")) edited.prepend("// Mes réglages\n");
+                if (step.value == S("CR LF")) edited.replace("\n", "\r\n");
+                if (step.value == S("a byte that is not UTF-8")) edited.append("// r\xE9glages\n");
+                fakes::Sandbox::writeFile(userJsPath(), edited);
                 break;
             }
+            case Step::FailedPreparation:
+            case Step::WriteError: {
+                {
+                    // Room for neither a copy nor a header, or for the header and no more.
+                    const faults::FileSizeLimit limit(step.kind == Step::FailedPreparation ? bytes.size() - 1 : bytes.size());
+                    press(false);
+                }
+                const QString failure = step.kind == Step::FailedPreparation
+                                            ? S("Erreur : Impossible de préparer le fichier user.js.")
+                                            : S("Erreur d'écriture dans user.js : Fichier trop volumineux");
+                EXPECT_TRUE(sandbox.dialogs->boxes.contains(failure)) << sandbox.dialogs->boxes.join(u'|').toStdString();
+                // user.js as Firefox last saw it: what it held, written when it was.
+                EXPECT_EQ(fakes::Sandbox::readFile(userJsPath()), bytes);
+                EXPECT_EQ(userJs.lastModified(), written);
+                break;
+            }
+            case Step::ShowModifiedOnly:
+                win->cb_ShowModifiedOnly()->setChecked(true);
+                break;
+            case Step::ExpectListed:
+                rowOf(step.name);
+                break;
         }
+        if (userJs.lastModified() != written) {
+            dateUserJs();
+            unread = true;
+        }
+        expectRowsShowWhatFirefoxWillHave();
     }
 
-    void expectRowsShowWhatFirefoxGets() {
-        TextMap firefoxGets;  // user.js over prefs.js, as Firefox reads them at its start
-        for (const char* file : {"/prefs.js", "/user.js"}) {
-            QFile f(folder + S(file));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            PrefsJs::ReadInto(firefoxGets, f);
+    void expectRowsShowWhatFirefoxWillHave() {
+        QMap<QString, QString> willHave = savedValues();
+        if (unread) {
+            for (const auto& [name, value] : assignments(userJsPath())) willHave.insert(name, value);
         }
         for (int row = 0; row < win->ListBox1()->RowCount(); ++row) {
-            const QString name = CatalogueRows::TagNames(win->ListBox1()->RowTagAt(row))->first();
-            QString expected = firefoxGets.value(name, win->ListBox1()->CellTextAt(row, 1));
+            const QStringList names = *CatalogueRows::TagNames(win->ListBox1()->RowTagAt(row));
+            const QString name = names.first();
+            QString expected = willHave.value(name, win->ListBox1()->CellTextAt(row, 1));
             if (const qsizetype at = PendingStore::IndexOf(win->modifiedPrefs, name); at >= 0)
                 expected = PendingLine::Parse(win->modifiedPrefs[at])->value;
-            EXPECT_TRUE(CatalogueRows::SameValue(name, CatalogueRows::CurrentValueAt(*win->ListBox1(), row), expected))
-                << name.toStdString() << " shows " << CatalogueRows::CurrentValueAt(*win->ListBox1(), row).toStdString()
-                << ", Firefox gets " << expected.toStdString();
+            const QString shown = CatalogueRows::CurrentValueAt(*win->ListBox1(), row);
+            EXPECT_TRUE(CatalogueRows::SameValue(name, shown, expected))
+                << name.toStdString() << " shows " << shown.toStdString() << ", Firefox will have " << expected.toStdString();
+            if (PendingStore::HoldsAny(win->modifiedPrefs, names)) {
+                EXPECT_TRUE(win->ListBox1()->CellTextAt(row, 0).startsWith(CatalogueRows::ChangeMark))
+                    << name.toStdString() << " has a pending line and no mark";
+            }
         }
     }
 };
 
 TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
-    const QString nocertdbTrue = S("user_pref(\"security.nocertdb\", true);");
-    const QString nocertdbFalse = S("user_pref(\"security.nocertdb\", false);");
-    const QString remoteTrue = S("user_pref(\"devtools.debugger.remote-enabled\", true);");
-    const QString wroteOne = S("1 nouvel élément a été ajouté dans user.js.");
+    const QString noCertDbOn = line(kNoCertDb, "true");
+    const QString noCertDbOff = line(kNoCertDb, "false");
+    const QString remoteOn = line(kRemoteDebug, "true");
+    const QMap<QString, QString> bothOn = {{kNoCertDb, S("true")}, {kRemoteDebug, S("true")}};
+    const QMap<QString, QString> onlyRemoteOn = {{kNoCertDb, S("false")}, {kRemoteDebug, S("true")}};
     const FlowCase cases[] = {
         {"restart declined, then another row applied",
          {set(kNoCertDb, true), apply, set(kRemoteDebug, true), apply},
-         {nocertdbTrue, remoteTrue}, wroteOne + kKeptOne},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne, bothOn},
         {"the next day, another row applied",
          {set(kNoCertDb, true), apply, nextDay, set(kRemoteDebug, true), apply},
-         {nocertdbTrue, remoteTrue}, wroteOne + kKeptOne},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne, bothOn},
         {"Firefox has read the first line",
-         {set(kNoCertDb, true), applyAndRestart, firefoxReads, set(kRemoteDebug, true), apply},
-         {remoteTrue}, wroteOne},
+         {set(kNoCertDb, true), applyAndRestart, set(kRemoteDebug, true), apply}, {remoteOn}, kWroteOne, bothOn},
         {"put back after a declined restart",
-         {set(kNoCertDb, true), apply, set(kNoCertDb, false), apply}, {nocertdbFalse}, wroteOne},
+         {set(kNoCertDb, true), apply, set(kNoCertDb, false), apply}, {noCertDbOff}, kWroteOne, {{kNoCertDb, S("false")}}},
         {"put back after an accepted restart",
-         {set(kNoCertDb, true), applyAndRestart, set(kNoCertDb, false), apply}, {nocertdbFalse}, wroteOne},
+         {set(kNoCertDb, true), applyAndRestart, set(kNoCertDb, false), apply}, {noCertDbOff}, kWroteOne,
+         {{kNoCertDb, S("false")}}},
         {"put back the next day",
-         {set(kNoCertDb, true), apply, nextDay, set(kNoCertDb, false), apply}, {nocertdbFalse}, wroteOne},
+         {set(kNoCertDb, true), apply, nextDay, set(kNoCertDb, false), apply}, {noCertDbOff}, kWroteOne,
+         {{kNoCertDb, S("false")}}},
         {"put back once Firefox has read it",
-         {set(kNoCertDb, true), applyAndRestart, firefoxReads, nextDay, set(kNoCertDb, false), apply},
-         {nocertdbFalse}, wroteOne},
+         {set(kNoCertDb, true), apply, firefoxStarts, nextDay, set(kNoCertDb, false), apply}, {noCertDbOff}, kWroteOne,
+         {{kNoCertDb, S("false")}}},
         {"changed twice, put back to the applied value",
          {set(kNoCertDb, true), apply, set(kNoCertDb, false), set(kNoCertDb, true), apply},
-         {nocertdbTrue}, S("Aucune modification à enregistrer.")},
+         {noCertDbOn}, S("Aucune modification à enregistrer."), {{kNoCertDb, S("true")}}},
+        // Firefox saves no line for its own default: only its start tells that it has read one.
+        {"a line at Firefox's default leaves once Firefox has started",
+         {set(kMalware, true), apply, firefoxStarts, nextDay, set(kLocation, false), apply},
+         {line(kLocation, "false")}, kWroteOne, {{kMalware, S("true")}, {kLocation, S("false")}},
+         "user_pref(\"browser.safebrowsing.malware.enabled\", false);\n"},
+        {"put back to Firefox's default, which leaves once Firefox has started",
+         {set(kNoCertDb, true), apply, firefoxStarts, nextDay, set(kNoCertDb, false), apply, firefoxStarts, nextDay,
+          set(kRemoteDebug, true), apply},
+         {remoteOn}, kWroteOne, onlyRemoteOn},
+        // The user's later choice in Firefox is Firefox's: neither shown over nor written back.
+        {"a Boolean changed in Firefox since it started",
+         {set(kKeyword, false), apply, firefoxStarts, setInFirefox(kKeyword, "true"), nextDay, set(kRemoteDebug, true),
+          apply},
+         {remoteOn}, kWroteOne, {{kKeyword, S("true")}, {kRemoteDebug, S("true")}}},
+        {"an integer changed in Firefox since it started",
+         {type(kShortcuts, "2"), apply, firefoxStarts, setInFirefox(kShortcuts, "1"), nextDay, set(kRemoteDebug, true),
+          apply},
+         {remoteOn}, kWroteOne, {{kShortcuts, S("1")}, {kRemoteDebug, S("true")}}},
+        // Lines Firefox may not have read yet stay.
+        {"a start in the second of the write",
+         {set(kMalware, true), apply, firefoxStartsInTheSameSecond, nextDay, set(kRemoteDebug, true), apply},
+         {line(kMalware, "true"), remoteOn}, kWroteOne + kKeptOne, {{kMalware, S("true")}, {kRemoteDebug, S("true")}},
+         "user_pref(\"browser.safebrowsing.malware.enabled\", false);\n"},
+        {"no start since the write, Firefox holding another value",
+         {type(kShortcuts, "2"), apply, nextDay, set(kRemoteDebug, true), apply},
+         {line(kShortcuts, "2"), remoteOn}, kWroteOne + kKeptOne, {{kShortcuts, S("2")}, {kRemoteDebug, S("true")}},
+         "user_pref(\"permissions.default.shortcuts\", 1);\n"},
+        // The user's own edits of user.js go into the copy; the line Firefox has not read stays.
+        {"a line above the header",
+         {set(kNoCertDb, true), apply, editUserJs("a line above the header"), set(kRemoteDebug, true), apply},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
+        {"CR LF line ends",
+         {set(kNoCertDb, true), apply, nextDay, editUserJs("CR LF"), nextDay, set(kRemoteDebug, true), apply},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
+        {"a byte that is not UTF-8",
+         {set(kNoCertDb, true), apply, editUserJs("a byte that is not UTF-8"), set(kRemoteDebug, true), apply},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
+        // The mark and the filter tell what the next press writes.
+        {"a row put back to its first-seen value",
+         {set(kNoCertDb, true), apply, set(kNoCertDb, false), showModifiedOnly, expectListed(kNoCertDb), apply},
+         {noCertDbOff}, kWroteOne, {{kNoCertDb, S("false")}}},
+        // A press that fails leaves user.js as Firefox last saw it, its time included.
+        {"after a failed preparation",
+         {set(kNoCertDb, true), apply, editUserJs("a line above the header"), set(kRemoteDebug, true), failedPreparation,
+          apply},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
+        {"after a write error",
+         {set(kNoCertDb, true), apply, firefoxStarts, setInFirefox(kNoCertDb, "false"), nextDay, set(kRemoteDebug, true),
+          writeError, apply},
+         {remoteOn}, kWroteOne, onlyRemoteOn},
     };
     for (const FlowCase& c : cases) {
         SCOPED_TRACE(c.what);
-        start(QString::fromUtf8(c.what).replace(u' ', u'-'));
-        for (const Step& step : c.steps) {
-            run(step);
-            expectRowsShowWhatFirefoxGets();
+        start(QString::fromUtf8(c.what).replace(u' ', u'-').remove(u'\''), c.prefsJs);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "step " << i + 1);
+            run(c.steps[i]);
         }
-        EXPECT_EQ(userJsLines(), c.userJsLines);
-        EXPECT_EQ(sandbox.dialogs->boxes.last(), c.lastReport);
+        EXPECT_EQ(userJsLines().join(u'\n').toStdString(), c.userJsLines.join(u'\n').toStdString());
+        EXPECT_EQ(sandbox.dialogs->boxes.last().toStdString(), QString(c.lastReport).replace(S("%1"), folder).toStdString());
+        if (c.copied) {
+            EXPECT_EQ(fakes::Sandbox::readFile(userJsPath() + S(".bak")), beforePress);
+        }
+
+        // Firefox's next start, and the program's: what Firefox holds is what the rows show.
+        run(firefoxStarts);
+        run(nextDay);
+        for (auto it = c.firefoxEndsWith.cbegin(); it != c.firefoxEndsWith.cend(); ++it)
+            EXPECT_EQ(firefoxHolds(it.key()), it.value()) << it.key().toStdString();
     }
 }
 

@@ -23,5 +23,5 @@ TEST(UserJsUnderAnotherVersion, KeepsTheHeaderAndOwnsWhatVersion110Wrote) {
 
     QFile written(QStringLiteral(VANTIREL_FIXTURES "/e2e-user.js"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(UserJs::Read(QString::fromUtf8(written.readAll())).onlyOwn);
+    EXPECT_TRUE(UserJs::Read(written.readAll()).onlyOwn);
 }

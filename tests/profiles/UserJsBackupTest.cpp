@@ -30,7 +30,7 @@ TEST(UserJsBackup, OnlyWhatTheApplicationCanHaveWrittenNeedsNoCopy) {
             str("\n\n") + zen + str("\n") + UserJs::SectionMarker(str("Zen")) +
             str("\nuser_pref(\"browser.warnOnQuit\", true);\n\n") + UserJs::E1 + str("\n") + UserJs::E2 + str("\n"),
     };
-    for (const QString& content : own) EXPECT_TRUE(UserJs::Read(content).onlyOwn) << content.toStdString();
+    for (const QString& content : own) EXPECT_TRUE(UserJs::Read(content.toUtf8()).onlyOwn) << content.toStdString();
 
     const QString foreign[] = {
         str("user_pref(\"browser.warnOnQuit\", true);\n"),                          // no header
@@ -64,5 +64,5 @@ TEST(UserJsBackup, OnlyWhatTheApplicationCanHaveWrittenNeedsNoCopy) {
         inZen + str("user_pref(\"dom.popup_allowed_events\", \"\\x41\");\n"),        // another escape
         inZen + str("user_pref(\"dom.popup_allowed_events\", \"a\\\");\n"),        // a lone backslash
     };
-    for (const QString& content : foreign) EXPECT_FALSE(UserJs::Read(content).onlyOwn) << content.toStdString();
+    for (const QString& content : foreign) EXPECT_FALSE(UserJs::Read(content.toUtf8()).onlyOwn) << content.toStdString();
 }
