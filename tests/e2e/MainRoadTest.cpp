@@ -207,8 +207,9 @@ TEST_F(MainRoad, EditApplyAndRestart) {
         delete w;
     }
 
-    // The next day's start. The sandbox's Firefox reads no user.js, so its prefs.js does not hold
-    // the applied values yet: the rows show them, and an Apply of another row keeps their lines.
+    // The next day's start. The sandbox's Firefox reads no user.js and records no start in prefs.js,
+    // which does not hold the applied values: the rows show them, and an Apply of another row keeps
+    // their lines.
     dialogs->shown.clear();
     dialogs->boxes.clear();
     App app;
