@@ -20,7 +20,8 @@ bool SameValue(const QString& name, const QString& a, const QString& b);
 // Two values that Firefox holds as one: as SameValue, but texts are compared letter for letter.
 bool SameInFirefox(const QString& name, const QString& a, const QString& b);
 
-// Put in front of the label of a row whose preferences changed since they were first shown.
+// Put in front of the label of a row whose preferences changed since they were first shown, or
+// that has a pending line.
 inline const QString ChangeMark = QStringLiteral("\u2022 ");
 
 // What one catalogue row shows in the list.

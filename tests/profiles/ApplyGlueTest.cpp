@@ -371,7 +371,7 @@ protected:
     void run(const Step& step) {
         const platform::FolderItem userJs(userJsPath());
         const QByteArray bytes = fakes::Sandbox::readFile(userJsPath());
-        const QDateTime written = userJs.lastModified();
+        QDateTime written = userJs.lastModified();
         switch (step.kind) {
             case Step::Set:
                 win->ListBox1()->item(rowOf(step.name), 2)->setCheckState(step.value == S("true") ? Qt::Checked : Qt::Unchecked);
@@ -384,8 +384,8 @@ protected:
                 break;
             case Step::ApplyAndRestart:
                 press(true);
-                dateUserJs();
-                run(firefoxStarts);
+                noteWrite(written);
+                run(firefoxStarts);  // the restart
                 break;
             case Step::NextDay:
                 later = std::make_unique<Window1>();
@@ -437,11 +437,17 @@ protected:
                 rowOf(step.name);
                 break;
         }
-        if (userJs.lastModified() != written) {
-            dateUserJs();
-            unread = true;
-        }
+        noteWrite(written);
         expectRowsShowWhatFirefoxWillHave();
+    }
+
+    // A user.js written since `written` (its time then) is dated in the flow's present second.
+    void noteWrite(QDateTime& written) {
+        const platform::FolderItem userJs(userJsPath());
+        if (userJs.lastModified() == written) return;
+        dateUserJs();
+        written = userJs.lastModified();
+        unread = true;
     }
 
     void expectRowsShowWhatFirefoxWillHave() {
