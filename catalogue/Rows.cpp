@@ -54,14 +54,16 @@ bool rowChanged(const QStringList& names, const TextMap& prefsDict, const TextMa
 
 RowView Build(const QString& label, const QStringList& names, const QStringList& defaults,
               const TextMap& prefsDict, TextMap& initialStates, const QStringList& pendingLines) {
+    const auto current = [&](const QString& name) {
+        return prefsDict.contains(name) ? prefsDict.value(name) : defaultFor(name, names, defaults);
+    };
     for (const QString& name : names) {
-        if (!initialStates.contains(name))
-            initialStates.insert(name, prefsDict.contains(name) ? prefsDict.value(name) : defaultFor(name, names, defaults));
+        if (!initialStates.contains(name)) initialStates.insert(name, current(name));
     }
     RowView view;
     view.label = rowChanged(names, prefsDict, initialStates, pendingLines) ? ChangeMark + label : label;
     view.defaultValue = defaults.value(0);
-    view.current = prefsDict.contains(names.first()) ? prefsDict.value(names.first()) : defaults.value(0);
+    view.current = current(names.first());
     // The cell follows the preference's kind: a text or an integer that reads "true" is still
     // typed as text, and only true or false fit a Boolean's box.
     view.checkBox = Catalogue::KindOf(names.first()) == PrefKind::Boolean && PrefKinds::IsBooleanText(view.current);

@@ -63,7 +63,6 @@ void Window1::ReloadFirefoxProfile() {
     GetFirefoxVersion();
 
     initialStates = TextMap();
-    prefsDict = TextMap();
     modifiedPrefs = QStringList();
     // What an earlier Apply wrote and Firefox has not read yet is what Firefox starts with next:
     // the rows show it, and it is the value they are first seen with.

@@ -26,6 +26,13 @@ int rowOf(Window1& w, const QString& name) {
 
 std::string text(const QString& path) { return fakes::Sandbox::readFile(path).toStdString(); }
 
+// A user.js as the program writes these lines of the Security page.
+std::string securityBlock(const char* lines) {
+    return (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Security & Protection")) + S("\n") + S(lines) +
+            S("\n"))
+        .toStdString();
+}
+
 void press(fakes::Sandbox& sandbox, Window1& w) {
     sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};  // no restart
     w.Btn_Apply_Pressed();
@@ -51,10 +58,8 @@ TEST_F(RealFirefox, TheNextDayAnApplyLeavesOutWhatFirefoxHasRead) {
     w.ListBox1()->item(rowOf(w, malware), 2)->setCheckState(Qt::Checked);
     w.ListBox1()->item(rowOf(w, keyword), 2)->setCheckState(Qt::Unchecked);
     press(sandbox, w);
-    ASSERT_EQ(text(userJs),
-              (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Security & Protection")) +
-               S("\nuser_pref(\"browser.safebrowsing.malware.enabled\", true);\nuser_pref(\"keyword.enabled\", false);\n\n"))
-                  .toStdString());
+    ASSERT_EQ(text(userJs), securityBlock("user_pref(\"browser.safebrowsing.malware.enabled\", true);\n"
+                                          "user_pref(\"keyword.enabled\", false);\n"));
 
     // Firefox starts in a later second than the write, headless, and quits the normal way. A home
     // of its own keeps the machine's Firefox settings out; the whole process group ends should it
@@ -90,9 +95,6 @@ TEST_F(RealFirefox, TheNextDayAnApplyLeavesOutWhatFirefoxHasRead) {
         EXPECT_FALSE(nextDay.ListBox1()->CellTextAt(rowOf(nextDay, name), 0).startsWith(CatalogueRows::ChangeMark));
     nextDay.ListBox1()->item(rowOf(nextDay, location), 2)->setCheckState(Qt::Unchecked);
     press(sandbox, nextDay);
-    EXPECT_EQ(text(userJs),
-              (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Security & Protection")) +
-               S("\nuser_pref(\"geo.provider.use_corelocation\", false);\n\n"))
-                  .toStdString());
+    EXPECT_EQ(text(userJs), securityBlock("user_pref(\"geo.provider.use_corelocation\", false);\n"));
     EXPECT_EQ(sandbox.dialogs->boxes.last().toStdString(), "1 nouvel élément a été ajouté dans user.js.");
 }

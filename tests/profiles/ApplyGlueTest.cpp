@@ -232,9 +232,8 @@ const QHash<QString, QString> kFirefoxDefaults = {
     {kLocation, S("true")},  {kShortcuts, S("0")},       {kMalware, S("true")},
     {S("browser.safebrowsing.phishing.enabled"), S("true")}};
 
-QString line(const QString& name, const char* value) {
-    return S("user_pref(\"") + name + S("\", ") + S(value) + S(");");
-}
+QString line(const QString& name, const QString& value) { return S("user_pref(\"") + name + S("\", ") + value + S(");"); }
+QString line(const QString& name, const char* value) { return line(name, S(value)); }
 
 struct Step {
     enum Kind {
@@ -357,7 +356,7 @@ protected:
 
     QStringList userJsLines() {
         QStringList lines;
-        for (const auto& [name, value] : assignments(userJsPath())) lines.append(S("user_pref(\"") + name + S("\", ") + value + S(");"));
+        for (const auto& [name, value] : assignments(userJsPath())) lines.append(line(name, value));
         return lines;
     }
 
