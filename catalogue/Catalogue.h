@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -55,9 +56,11 @@ inline constexpr VersionCondition Always{};
 constexpr VersionCondition From(int version) { return {VersionCondition::Kind::AtLeast, version}; }
 constexpr VersionCondition Below(int version) { return {VersionCondition::Kind::Below, version}; }
 
-// The kind of a preference, from the catalogue's default for it (names compared ignoring letter
-// case). A name that two rows carry takes the kind of the first, in page order; the tables give
-// such names the same kind. A name that no row carries is a text.
+// The catalogue's default for a preference (names compared ignoring letter case): that of the
+// first row that carries it, in page order; nullopt for a name that no row carries.
+std::optional<QString> DefaultOf(const QString& name);
+// The kind of a preference, from its default. The tables give a name that two rows carry the same
+// kind. A name that no row carries is a text.
 PrefKind KindOf(const QString& name);
 
 // Whether a row of the page's table names the preference spelled exactly so (Firefox tells names

@@ -5,20 +5,33 @@
 
 namespace Catalogue {
 
-PrefKind KindOf(const QString& name) {
-    static const QHash<QString, PrefKind> kinds = [] {
-        QHash<QString, PrefKind> out;
+namespace {
+// Each name's default, from the first row that carries it, in page order; keys in lower case.
+const QHash<QString, QString>& defaults() {
+    static const QHash<QString, QString> out = [] {
+        QHash<QString, QString> byName;
         for (const Page& page : CategoryPages()) {
             for (const CatalogueRow& row : *page.rows) {
                 for (qsizetype i = 0; i < row.names.size(); ++i) {
                     const QString key = row.names[i].toLower();
-                    if (!out.contains(key)) out.insert(key, PrefKinds::OfDefault(row.defaults.value(i)));
+                    if (!byName.contains(key)) byName.insert(key, row.defaults.value(i));
                 }
             }
         }
-        return out;
+        return byName;
     }();
-    return kinds.value(name.toLower(), PrefKind::Text);
+    return out;
+}
+}  // namespace
+
+std::optional<QString> DefaultOf(const QString& name) {
+    const auto found = defaults().constFind(name.toLower());
+    return found == defaults().cend() ? std::nullopt : std::optional(*found);
+}
+
+PrefKind KindOf(const QString& name) {
+    const std::optional<QString> byDefault = DefaultOf(name);
+    return byDefault ? PrefKinds::OfDefault(*byDefault) : PrefKind::Text;
 }
 
 bool PageNames(qsizetype page, const QString& name) {

@@ -26,10 +26,6 @@ bool SameValue(const QString& name, const QString& a, const QString& b) {
     return sameBareForm(name, a, b).value_or(SameText(a, b));
 }
 
-bool SameInFirefox(const QString& name, const QString& a, const QString& b) {
-    return sameBareForm(name, a, b).value_or(a == b);
-}
-
 namespace {
 // A name's default stands where the name first stands in the list.
 QString defaultFor(const QString& name, const QStringList& names, const QStringList& defaults) {
@@ -43,14 +39,14 @@ bool changedIn(const QString& name, const TextMap& prefsDict, const TextMap& ini
     return prefsDict.contains(name) && initialStates.contains(name) &&
            !SameValue(name, prefsDict.value(name), initialStates.value(name));
 }
-
-bool rowChanged(const QStringList& names, const TextMap& prefsDict, const TextMap& initialStates,
-                const QStringList& pendingLines) {
-    return PendingStore::HoldsAny(pendingLines, names) ||
-           std::any_of(names.cbegin(), names.cend(),
-                       [&](const QString& name) { return changedIn(name, prefsDict, initialStates); });
-}
 }  // namespace
+
+ValueCell CellFor(const QString& firstName, const QString& value) {
+    // The cell follows the preference's kind: a text or an integer that reads "true" is still
+    // typed as text, and only true or false fit a Boolean's box.
+    return {value, Catalogue::KindOf(firstName) == PrefKind::Boolean && PrefKinds::IsBooleanText(value),
+            PrefKinds::IsTrueText(value)};
+}
 
 RowView Build(const QString& label, const QStringList& names, const QStringList& defaults,
               const TextMap& prefsDict, TextMap& initialStates, const QStringList& pendingLines) {
@@ -60,21 +56,15 @@ RowView Build(const QString& label, const QStringList& names, const QStringList&
     for (const QString& name : names) {
         if (!initialStates.contains(name)) initialStates.insert(name, current(name));
     }
-    RowView view;
-    view.label = rowChanged(names, prefsDict, initialStates, pendingLines) ? ChangeMark + label : label;
-    view.defaultValue = defaults.value(0);
-    view.current = current(names.first());
-    // The cell follows the preference's kind: a text or an integer that reads "true" is still
-    // typed as text, and only true or false fit a Boolean's box.
-    view.checkBox = Catalogue::KindOf(names.first()) == PrefKind::Boolean && PrefKinds::IsBooleanText(view.current);
-    view.ticked = PrefKinds::IsTrueText(view.current);
-    return view;
+    return {IsChanged(names, prefsDict, initialStates, pendingLines) ? ChangeMark + label : label, defaults.value(0),
+            CellFor(names.first(), current(names.first()))};
 }
 
-bool IsChanged(const QStringList& names, const std::optional<TextMap>& prefsDict,
-               const std::optional<TextMap>& initialStates, const QStringList& pendingLines) {
-    if (!prefsDict || !initialStates) return PendingStore::HoldsAny(pendingLines, names);
-    return rowChanged(names, *prefsDict, *initialStates, pendingLines);
+bool IsChanged(const QStringList& names, const TextMap& prefsDict, const TextMap& initialStates,
+               const QStringList& pendingLines) {
+    return PendingStore::HoldsAny(pendingLines, names) ||
+           std::any_of(names.cbegin(), names.cend(),
+                       [&](const QString& name) { return changedIn(name, prefsDict, initialStates); });
 }
 
 QString Relabel(const QString& shown, bool changed) {

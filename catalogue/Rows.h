@@ -17,20 +17,26 @@ bool SameText(const QString& a, const QString& b);
 // for a value that does not fit the kind, texts equal ignoring letter case. The comparison of the
 // change mark and the pending lines.
 bool SameValue(const QString& name, const QString& a, const QString& b);
-// Two values that Firefox holds as one: as SameValue, but texts are compared letter for letter.
-bool SameInFirefox(const QString& name, const QString& a, const QString& b);
 
 // Put in front of the label of a row whose preferences changed since they were first shown, or
 // that has a pending line.
 inline const QString ChangeMark = QStringLiteral("\u2022 ");
 
+// A row's current-value cell: the value of the row's first name, in a check box when that name
+// is a Boolean preference holding "true" or "false", in an editable text otherwise.
+struct ValueCell {
+    QString text;
+    bool checkBox = false;
+    bool ticked = false;
+};
+// The cell of a row whose first name holds that value, or has that default.
+ValueCell CellFor(const QString& firstName, const QString& value);
+
 // What one catalogue row shows in the list.
 struct RowView {
     QString label;  // with the change mark when the row counts as changed
     QString defaultValue;
-    QString current;
-    bool checkBox = false;  // a Boolean preference holding "true" or "false"
-    bool ticked = false;
+    ValueCell current;
 };
 
 // The row's view from the editing state; records the first-seen value of each name that has none.
@@ -40,8 +46,8 @@ RowView Build(const QString& label, const QStringList& names, const QStringList&
 
 // Whether a row counts as changed: one of its preferences now holds another value than when first
 // shown (never one that the dictionary does not hold), or has a pending line.
-bool IsChanged(const QStringList& names, const std::optional<TextMap>& prefsDict,
-               const std::optional<TextMap>& initialStates, const QStringList& pendingLines);
+bool IsChanged(const QStringList& names, const TextMap& prefsDict, const TextMap& initialStates,
+               const QStringList& pendingLines);
 
 // The label text with the mark put on or taken off; unchanged when it already agrees.
 QString Relabel(const QString& shown, bool changed);

@@ -7,7 +7,6 @@
 #include "catalogue/PendingStore.h"
 #include "catalogue/Rows.h"
 #include "platform/gui/GuiServices.h"
-#include "profiles/PrefKinds.h"
 #include "shell/ListBox1.h"
 #include "shell/Window1.h"
 
@@ -22,6 +21,22 @@ QString CurrentValueAt(const ListBox1& list, int row) {
 
 }  // namespace CatalogueRows
 
+namespace {
+void showValue(::ListBox1& list, int row, const CatalogueRows::ValueCell& cell) {
+    list.SetCellTextAt(row, 2, cell.text);
+    list.SetCellTypeAt(row, 2, cell.checkBox ? ::ListBox1::CellType::CheckBox : ::ListBox1::CellType::TextField);
+    if (cell.checkBox) list.SetCellCheckBoxValueAt(row, 2, cell.ticked);
+}
+
+// The cell of a listed row as prefsDict holds its first name now: its value, or the default the
+// row shows beside it when the profile does not set that name.
+CatalogueRows::ValueCell currentCell(const Window1& window, int row, const QString& firstName) {
+    const TextMap& prefsDict = *window.prefsDict;  // a listed row has it
+    return CatalogueRows::CellFor(firstName, prefsDict.contains(firstName) ? prefsDict.value(firstName)
+                                                                          : window.ListBox1()->CellTextAt(row, 1));
+}
+}  // namespace
+
 void Window1::AddPrefToListBox(const QString& label, const QStringList& names, const QStringList& defaults) {
     // Before the first complete reload there is no prefs dictionary: rather than show the
     // catalogue's defaults as if they were the profile's values, the page stays empty.
@@ -30,14 +45,9 @@ void Window1::AddPrefToListBox(const QString& label, const QStringList& names, c
 
     const CatalogueRows::RowView view = CatalogueRows::Build(label, names, defaults, *prefsDict, *initialStates, modifiedPrefs);
     ::ListBox1* list = ListBox1();
-    list->AddRow({view.label, view.defaultValue, view.current});
+    list->AddRow({view.label, view.defaultValue, view.current.text});
     const int row = list->LastAddedRowIndex();
-    if (view.checkBox) {
-        list->SetCellTypeAt(row, 2, ::ListBox1::CellType::CheckBox);
-        list->SetCellCheckBoxValueAt(row, 2, view.ticked);
-    } else {
-        list->SetCellTypeAt(row, 2, ::ListBox1::CellType::TextField);
-    }
+    showValue(*list, row, view.current);
     list->SetRowTagAt(row, QVariant(names));
 }
 
@@ -45,9 +55,19 @@ void Window1::UpdateRowDisplay(int row) {
     const std::optional<QStringList> names = CatalogueRows::TagNames(ListBox1()->RowTagAt(row));
     if (!names || names->isEmpty()) return;
     const QString shown = ListBox1()->CellTextAt(row, 0);
+    // A listed row has both maps.
     const QString relabelled =
-        CatalogueRows::Relabel(shown, CatalogueRows::IsChanged(*names, prefsDict, initialStates, modifiedPrefs));
+        CatalogueRows::Relabel(shown, CatalogueRows::IsChanged(*names, *prefsDict, *initialStates, modifiedPrefs));
     if (relabelled != shown) ListBox1()->SetCellTextAt(row, 0, relabelled);
+}
+
+void Window1::ShowCurrentValues() {
+    for (int row = 0; row < ListBox1()->RowCount(); ++row) {
+        const std::optional<QStringList> names = CatalogueRows::TagNames(ListBox1()->RowTagAt(row));
+        if (!names || names->isEmpty()) continue;  // not a catalogue row
+        showValue(*ListBox1(), row, currentCell(*this, row, names->first()));
+        UpdateRowDisplay(row);
+    }
 }
 
 bool Window1::IsPrefModified(const QString& name) const {
@@ -90,12 +110,7 @@ void Window1::ListBox1_CellAction(int row, int column) {
     const QString label = CatalogueRows::Relabel(list->CellTextAt(row, 0), false);
     if (const std::optional<QString> refusal = PendingStore::Refusal(label, *names, value)) {
         platform::dialogs().messageBox(*refusal);
-        // Back to what the row showed: the first name's value, or the default the row shows
-        // beside it when the profile does not set that name.
-        const QString shown = prefsDict->contains(names->first()) ? prefsDict->value(names->first())
-                                                                   : list->CellTextAt(row, 1);
-        list->SetCellTextAt(row, column, shown);
-        if (checkBox) list->SetCellCheckBoxValueAt(row, column, PrefKinds::IsTrueText(shown));
+        showValue(*list, row, currentCell(*this, row, names->first()));  // back to what the row showed
         return;
     }
     if (checkBox) list->SetCellTextAt(row, column, value);  // the text follows the box

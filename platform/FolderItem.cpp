@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,7 +45,24 @@ QString FolderItem::name() const {
 
 qint64 FolderItem::length() const { return isNull() ? 0 : QFileInfo(path_).size(); }
 
-QDateTime FolderItem::lastModified() const { return isNull() ? QDateTime() : QFileInfo(path_).lastModified(); }
+FileTime Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::optional<FileTimes> FolderItem::times() const {
+    struct stat st {};
+    if (isNull() || ::stat(QFile::encodeName(path_).constData(), &st) != 0) return std::nullopt;
+#ifdef __APPLE__
+    const timespec modified = st.st_mtimespec;
+    const timespec statusChanged = st.st_ctimespec;
+#else
+    const timespec modified = st.st_mtim;
+    const timespec statusChanged = st.st_ctim;
+#endif
+    const auto nanoseconds = [](const timespec& t) { return FileTime(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return FileTimes{nanoseconds(modified), nanoseconds(statusChanged)};
+}
 
 QList<FolderItem> FolderItem::children() const {
     QList<FolderItem> out;
@@ -83,7 +104,7 @@ namespace {
 
 // Refuses a folder, and anything else that is not a plain file: opening a pipe waits for a
 // writer or a reader that may never come.
-void requirePlainFile(const QString& path) {
+void refuseAllButAPlainFile(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) throw FileError(path + QStringLiteral(" est un dossier"));
     if (info.exists() && !info.isFile()) throw FileError(path + QStringLiteral(" n'est pas un fichier ordinaire"));
@@ -97,7 +118,7 @@ struct OpenFile {
 // Opened without blocking and looked at again once open, so that a pipe swapped in after the
 // look-up above cannot hang the reader or the writer either.
 OpenFile openPlainFile(const QString& path, int flags) {
-    requirePlainFile(path);
+    refuseAllButAPlainFile(path);
     const int fd = ::open(native(path).constData(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) throwSystemError(errno);
     struct stat st {};
@@ -137,8 +158,35 @@ private:
     bool failed_ = false;
 };
 
+// While it lives, a write past the process's file-size limit fails with EFBIG instead of ending
+// the program: the SIGXFSZ it raises, whose default action ends the process, is held back for
+// this thread and then dropped.
+class FileSizeSignalHeld {
+public:
+    FileSizeSignalHeld() {
+        sigemptyset(&signal_);
+        sigaddset(&signal_, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &signal_, &before_);
+    }
+    ~FileSizeSignalHeld() {
+        sigset_t pending;
+        if (sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1) {
+            int taken = 0;
+            sigwait(&signal_, &taken);
+        }
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
+    FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+
+private:
+    sigset_t signal_{};
+    sigset_t before_{};
+};
+
 // Writes every byte, then closes; the first failure, closing included, is thrown.
 void writeAndClose(int fd, const QByteArray& bytes) {
+    const FileSizeSignalHeld held;
     int error = 0;
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t put = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
@@ -181,36 +229,37 @@ QByteArray FolderItem::readBytes() const {
 
 QString FolderItem::readText() const { return QString::fromUtf8(readBytes()); }
 
-void FolderItem::writeText(const QString& text) const { writeBytes(text.toUtf8()); }
+void FolderItem::replaceText(const QString& text) const { replaceBytes(text.toUtf8()); }
 
-void FolderItem::writeBytes(const QByteArray& bytes) const {
-    writeAndClose(openPlainFile(path_, O_WRONLY | O_CREAT | O_TRUNC).descriptor, bytes);
+void FolderItem::requirePlainFile() const { refuseAllButAPlainFile(path_); }
+
+void FolderItem::replaceBytes(const QByteArray& bytes) const {
+    requirePlainFile();
+    const FileSizeSignalHeld held;
+    // Without the direct-write fallback, which would cut and refill the file in place. Unbuffered,
+    // each write checked: Qt 6.4 takes a short write for a whole one, and commits a file cut short
+    // when a buffered flush fails. A failure leaves the new file open, and closing it removes it.
+    QSaveFile file(path_);
+    const auto failure = [&file] { return FileError(SystemErrorTextOfQt(file.errorString())); };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw failure();
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 put = file.write(bytes.constData() + done, bytes.size() - done);
+        if (put <= 0) throw failure();
+        done += put;
+    }
+    if (!file.commit()) throw failure();
 }
 
-void FolderItem::createText(const QString& text) const { createBytes(text.toUtf8()); }
-
-void FolderItem::createBytes(const QByteArray& bytes) const {
+void FolderItem::createText(const QString& text) const {
     // O_EXCL never follows a link put at the path, nor writes over a file made meanwhile.
     const int fd = openPlainFile(path_, O_WRONLY | O_CREAT | O_EXCL).descriptor;
     try {
-        writeAndClose(fd, bytes);
+        writeAndClose(fd, text.toUtf8());
     } catch (const FileError&) {
-        // Only this call made the file: a part of the bytes is no copy of them.
+        // Only this call made the file, which must not stay half written.
         ::unlink(native(path_).constData());
         throw;
     }
-}
-
-void FolderItem::appendText(const QString& text) const {
-    writeAndClose(openPlainFile(path_, O_WRONLY | O_CREAT | O_APPEND).descriptor, text.toUtf8());
-}
-
-void FolderItem::setLastModified(const QDateTime& time) const {
-    const qint64 ms = time.toMSecsSinceEpoch();
-    const qint64 seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);  // down, also before 1970
-    const timespec times[2] = {{0, UTIME_OMIT},
-                               {static_cast<time_t>(seconds), static_cast<long>(ms - seconds * 1000) * 1000000}};
-    if (::utimensat(AT_FDCWD, native(path_).constData(), times, 0) != 0) throwSystemError(errno);
 }
 
 bool FolderItem::isPlainName(const QString& name) {

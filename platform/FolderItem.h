@@ -1,8 +1,8 @@
 #pragma once
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 class QIODevice;
@@ -17,6 +17,17 @@ public:
 
 private:
     QString message_;
+};
+
+// A time as the file system keeps it: nanoseconds since 1970, in whole seconds on some file systems.
+using FileTime = qint64;
+// The present, in the same unit.
+FileTime Now();
+
+struct FileTimes {
+    FileTime modified;       // the last change of the content
+    FileTime statusChanged;  // the last change of the content or of the item itself: a copy or a
+                             // move sets it, and nothing sets it back
 };
 
 // A reference to an item of the file system that may or may not exist, or to nothing at all.
@@ -34,14 +45,14 @@ public:
     bool isFolder() const;
     // A plain file: not a folder, a device or a pipe.
     bool isFile() const;
+    // Throws FileError, naming what is there, when anything but a plain file is at the path.
+    void requirePlainFile() const;
     bool isReadable() const;
     QString name() const;
     QString nativePath() const { return path_; }
     qint64 length() const;
-    // The time of the last change of the item's content; invalid when there is no item.
-    QDateTime lastModified() const;
-    // Sets that time, to the millisecond; throws FileError.
-    void setLastModified(const QDateTime& time) const;
+    // The item's times, links followed; nullopt when there is no item.
+    std::optional<FileTimes> times() const;
     QList<FolderItem> children() const;
 
     // Renames within the same folder; throws FileError.
@@ -50,20 +61,24 @@ public:
     void remove() const;
 
     // Whole-file I/O, text as UTF-8; each throws FileError, whose message is the system's reason
-    // in French. A read that fails part-way throws: no caller gets part of a file as the whole.
+    // in French. A read that fails part-way throws: no caller gets part of a file as the whole. A
+    // write past the process's file-size limit fails, whatever is done with SIGXFSZ, rather than
+    // ending the program.
     QByteArray readBytes() const;
     QString readText() const;
     // The file opened for reading, handed to `use` to read as it goes; throws FileError when it
     // cannot be opened, as readBytes does, and once `use` returns when a read of it failed.
     void read(const std::function<void(QIODevice&)>& use) const;
-    void writeText(const QString& text) const;   // creates or truncates
-    void writeBytes(const QByteArray& bytes) const;  // creates or truncates
+    // Creates the file or replaces it whole, never in part: the bytes go to a new file in the
+    // same folder, which takes the file's place in one rename once written and flushed. A link
+    // stays, and the file it points to is the one replaced; the file's permissions stay. On a
+    // failure the file is left as it was, its times too, and no new file remains.
+    void replaceText(const QString& text) const;
+    void replaceBytes(const QByteArray& bytes) const;
     // Creates a new file; fails when anything is at the path already, even a link to nothing,
     // so that the file is never made wherever such a link points. A file left half written by a
     // failure is removed.
     void createText(const QString& text) const;
-    void createBytes(const QByteArray& bytes) const;
-    void appendText(const QString& text) const;  // file must exist
 
     // True when a name taken from a file names exactly one child: not empty, ".", ".." nor a path.
     static bool isPlainName(const QString& name);

@@ -1,38 +1,58 @@
 #include "platform/SystemError.h"
 
+#include <QtGlobal>
 #include <cerrno>
 
 namespace platform {
 
+namespace {
+struct Wording {
+    int error;
+    const char* text;  // UTF-8
+};
+constexpr Wording kWordings[] = {
+    {EACCES, "Autorisation refusée"},
+    {EPERM, "Opération non permise"},
+    {EROFS, "Système de fichiers en lecture seule"},
+    {ENOSPC, "Espace disque insuffisant"},
+    {EDQUOT, "Quota de disque dépassé"},
+    {EFBIG, "Fichier trop volumineux"},
+    {ENOENT, "Fichier ou dossier introuvable"},
+    {EEXIST, "Le fichier existe déjà"},
+    {EISDIR, "Est un dossier"},
+    {ENOTDIR, "N'est pas un dossier"},
+    {ENOTEMPTY, "Le dossier n'est pas vide"},
+    {ENAMETOOLONG, "Nom de fichier trop long"},
+    {ELOOP, "Trop de niveaux de liens symboliques"},
+    {EIO, "Erreur d'entrée-sortie"},
+    {EBUSY, "Périphérique ou ressource occupé"},
+    {ETXTBSY, "Fichier en cours d'utilisation"},
+    {EXDEV, "Déplacement impossible entre deux systèmes de fichiers"},
+    {EMFILE, "Trop de fichiers ouverts"},
+    {ENFILE, "Trop de fichiers ouverts"},
+    {ENOMEM, "Mémoire insuffisante"},
+    {EINVAL, "Argument invalide"},
+    {ENXIO, "Périphérique ou adresse introuvable"},
+    {ENODEV, "Périphérique introuvable"},
+    {EAGAIN, "Ressource temporairement indisponible"},
+    {ESTALE, "Fichier distant devenu inaccessible"},
+};
+}  // namespace
+
 QString SystemErrorText(int errorNumber) {
-    switch (errorNumber) {
-    case EACCES: return QStringLiteral("Autorisation refusée");
-    case EPERM: return QStringLiteral("Opération non permise");
-    case EROFS: return QStringLiteral("Système de fichiers en lecture seule");
-    case ENOSPC: return QStringLiteral("Espace disque insuffisant");
-    case EDQUOT: return QStringLiteral("Quota de disque dépassé");
-    case EFBIG: return QStringLiteral("Fichier trop volumineux");
-    case ENOENT: return QStringLiteral("Fichier ou dossier introuvable");
-    case EEXIST: return QStringLiteral("Le fichier existe déjà");
-    case EISDIR: return QStringLiteral("Est un dossier");
-    case ENOTDIR: return QStringLiteral("N'est pas un dossier");
-    case ENOTEMPTY: return QStringLiteral("Le dossier n'est pas vide");
-    case ENAMETOOLONG: return QStringLiteral("Nom de fichier trop long");
-    case ELOOP: return QStringLiteral("Trop de niveaux de liens symboliques");
-    case EIO: return QStringLiteral("Erreur d'entrée-sortie");
-    case EBUSY: return QStringLiteral("Périphérique ou ressource occupé");
-    case ETXTBSY: return QStringLiteral("Fichier en cours d'utilisation");
-    case EXDEV: return QStringLiteral("Déplacement impossible entre deux systèmes de fichiers");
-    case EMFILE:
-    case ENFILE: return QStringLiteral("Trop de fichiers ouverts");
-    case ENOMEM: return QStringLiteral("Mémoire insuffisante");
-    case EINVAL: return QStringLiteral("Argument invalide");
-    case ENXIO: return QStringLiteral("Périphérique ou adresse introuvable");
-    case ENODEV: return QStringLiteral("Périphérique introuvable");
-    case EAGAIN: return QStringLiteral("Ressource temporairement indisponible");
-    case ESTALE: return QStringLiteral("Fichier distant devenu inaccessible");
-    default: return QStringLiteral("Erreur du système de fichiers (code %1)").arg(errorNumber);
+    for (const Wording& wording : kWordings) {
+        if (wording.error == errorNumber) return QString::fromUtf8(wording.text);
     }
+    return QStringLiteral("Erreur du système de fichiers (code %1)").arg(errorNumber);
+}
+
+QString SystemErrorTextOfQt(const QString& qtText) {
+    // Qt words an error in the system's language (English on a Mac): the number behind the words
+    // is found again by wording each known number as Qt does.
+    for (const Wording& wording : kWordings) {
+        if (qt_error_string(wording.error) == qtText) return QString::fromUtf8(wording.text);
+    }
+    return qtText;
 }
 
 }  // namespace platform

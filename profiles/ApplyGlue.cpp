@@ -28,42 +28,30 @@ void Window1::Btn_Apply_Pressed() {
         return;
     }
 
-    // Read before the cut: the lines of earlier presses that Firefox has not read yet go back in,
-    // and a press that fails part-way leaves user.js as Firefox last saw it.
+    // Read before the rewrite: the lines of earlier presses that Firefox has not read yet go back in.
     const platform::FolderItem profile = ActiveProfileFolder();
-    const platform::FolderItem userJs = profile.child(QStringLiteral("user.js"));
-    const std::optional<UserJs::Snapshot> before = UserJs::TakeSnapshot(userJs);
-    QList<UserJs::OwnLine> waiting;
-    if (before && !before->ownLines.isEmpty()) waiting = UserJs::Waiting(*before, LoadPrefsIntoDictionary());
-    // The sentence the failure message ends with when user.js could not be put back.
-    const auto putBack = [&userJs, &before]() -> QString {
-        if (!before) return {};
-        try {
-            UserJs::PutBack(userJs, *before);
-            return {};
-        } catch (const platform::FileError& e) {
-            const QString failure = QStringLiteral("Impossible de remettre user.js dans son état précédent : ") + e.message();
-            platform::log().write(failure);
-            return QLatin1Char('\n') + failure;
-        }
-    };
+    const std::optional<UserJs::Snapshot> before = UserJs::TakeSnapshot(profile.child(QStringLiteral("user.js")));
+    const UserJs::FirefoxRecords firefox = UserJs::ReadFirefoxRecords(profile, LoadPrefsIntoDictionary());
+    const QList<UserJs::OwnLine> waiting = before ? UserJs::Waiting(*before, firefox) : QList<UserJs::OwnLine>();
 
     platform::FolderItem backup;
-    if (!CleanUserJS(&backup)) {
-        const QString notPutBack = putBack();
-        platform::dialogs().messageBox(QStringLiteral("Erreur : Impossible de préparer le fichier user.js.") + notPutBack);
+    if (!PrepareUserJS(&backup)) {
+        platform::dialogs().messageBox(QStringLiteral("Erreur : Impossible de préparer le fichier user.js."));
         return;
     }
 
     const QAction* debug = DebugItem();
     const UserJsWriter::Result result =
-        UserJsWriter::AppendToUserJs(profile, modifiedPrefs, debug && debug->isChecked(), backup, waiting);
-    const QString notPutBack = result.outcome == UserJsWriter::Outcome::WriteError ? putBack() : QString();
-    if (!result.message.isEmpty()) platform::dialogs().messageBox(result.message + notPutBack);
+        UserJsWriter::WriteUserJs(profile, modifiedPrefs, debug && debug->isChecked(), backup, waiting);
+    if (!result.message.isEmpty()) platform::dialogs().messageBox(result.message);
     if (result.outcome == UserJsWriter::Outcome::Refused) return;
     if (result.outcome == UserJsWriter::Outcome::Written) {
         modifiedPrefs.clear();
-        nextStartValues.unite(result.body.written);
+        // Firefox starts next with prefs.js and the user.js just written: a value the rows showed
+        // that the write did not carry gives way to what Firefox has.
+        nextStartValues = UserJs::NextStartValues(firefox.prefsJs, result.body.written, nextStartValues);
+        prefsDict = nextStartValues;
+        ShowCurrentValues();
         platform::dialogs().messageBox(UserJsWriter::CountMessage(result.body.count, result.body.kept) +
                                        UserJs::CopyNote(backup));
     }

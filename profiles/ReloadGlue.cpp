@@ -66,8 +66,9 @@ void Window1::ReloadFirefoxProfile() {
     modifiedPrefs = QStringList();
     // What an earlier Apply wrote and Firefox has not read yet is what Firefox starts with next:
     // the rows show it, and it is the value they are first seen with.
-    nextStartValues = UserJs::NextStartValues(
-        LoadPrefsIntoDictionary(), UserJs::TakeSnapshot(app->FirefoxProfileFolder.child(QStringLiteral("user.js"))));
+    const platform::FolderItem profile = app->FirefoxProfileFolder;
+    const std::optional<UserJs::Snapshot> userJs = UserJs::TakeSnapshot(profile.child(QStringLiteral("user.js")));
+    nextStartValues = UserJs::NextStartValues(UserJs::ReadFirefoxRecords(profile, LoadPrefsIntoDictionary()), userJs);
     prefsDict = nextStartValues;
 
     // The page switch empties the list first.

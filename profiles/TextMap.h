@@ -15,6 +15,8 @@ public:
     // Every entry of the other map, replacing the value of a key both hold.
     void unite(const TextMap& other) { values_.insert(other.values_); }
     void reserve(qsizetype size) { values_.reserve(size); }
+    // The keys, case-folded.
+    QList<QString> keys() const { return values_.keys(); }
     qsizetype size() const { return values_.size(); }
     bool isEmpty() const { return values_.isEmpty(); }
     void clear() { values_.clear(); }

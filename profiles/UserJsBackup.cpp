@@ -40,7 +40,7 @@ platform::FolderItem BackUpForeignLines(const platform::FolderItem& userJs, Befo
             path = base + QLatin1Char('-') + QString::number(n);
         }
         const platform::FolderItem copy(path);
-        copy.createBytes(bytes);
+        copy.replaceBytes(bytes);  // a name free of anything, a link to nothing included
         return copy;
     } catch (const platform::FileError& e) {
         const QString after = before == Before::Rewriting ? QStringLiteral("réécrire") : QStringLiteral("supprimer");

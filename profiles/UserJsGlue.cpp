@@ -1,7 +1,6 @@
-// Glue of user.js preparation: writes the header of profiles/UserJsFormat.h into the active
-// profile's user.js (or onto the Desktop) and reports through the window's dialogs.
-#include <exception>
-
+// Glue of user.js preparation: keeps the user's lines in a copy, writes the header of
+// profiles/UserJsFormat.h into the active profile's user.js (or onto the Desktop) and reports
+// through the window's dialogs.
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/gui/GuiServices.h"
@@ -14,7 +13,7 @@ namespace {
 const QString kUserJs = QStringLiteral("user.js");
 const QString kNoProfile = QStringLiteral("Erreur : le dossier de profil Firefox n'est pas défini.");
 
-// Before user.js is emptied: the copy of what the user wrote there, named in the system log.
+// Before user.js is rewritten: the copy of what the user wrote there, named in the system log.
 platform::FolderItem keepUsersLines(const platform::FolderItem& userJs) {
     const platform::FolderItem copy = UserJs::BackUpForeignLines(userJs, UserJs::Before::Rewriting);
     if (copy) platform::log().write(QStringLiteral("Copie de sauvegarde de user.js : ") + copy.nativePath());
@@ -24,26 +23,36 @@ platform::FolderItem keepUsersLines(const platform::FolderItem& userJs) {
 
 QString Window1::GetUserJSHeader() { return UserJs::Header(); }
 
-bool Window1::CleanUserJS(platform::FolderItem* backup) {
-    platform::FolderItem copy;
+bool Window1::PrepareUserJS(platform::FolderItem* backup) {
+    const platform::FolderItem profile = ActiveProfileFolder();
+    if (profile.isNull()) {
+        platform::dialogs().messageBox(kNoProfile);
+        return false;
+    }
+    const platform::FolderItem file = profile.child(kUserJs);
+    if (!file.exists()) {
+        platform::dialogs().messageBox(QStringLiteral("Le fichier user.js n'existe pas."));
+        return false;
+    }
     try {
-        const platform::FolderItem profile = ActiveProfileFolder();
-        if (profile.isNull()) {
-            platform::dialogs().messageBox(kNoProfile);
-            return false;
-        }
-        const platform::FolderItem file = profile.child(kUserJs);
-        if (!file.exists()) {
-            platform::dialogs().messageBox(QStringLiteral("Le fichier user.js n'existe pas."));
-            return false;
-        }
-        copy = keepUsersLines(file);
-        if (backup) *backup = copy;
-        file.writeText(GetUserJSHeader() + QLatin1Char('\n'));
+        file.requirePlainFile();
+        *backup = keepUsersLines(file);
+        return true;
+    } catch (const platform::FileError& e) {
+        platform::dialogs().messageBox(QStringLiteral("Erreur : ") + e.message());
+        return false;
+    }
+}
+
+bool Window1::CleanUserJS() {
+    platform::FolderItem copy;
+    if (!PrepareUserJS(&copy)) return false;
+    try {
+        ActiveProfileFolder().child(kUserJs).replaceText(GetUserJSHeader() + QLatin1Char('\n'));
         platform::log().write(QStringLiteral("Nettoyage du fichier user.js terminé et en-tête réécrit."));
         return true;
-    } catch (const std::exception& e) {
-        platform::dialogs().messageBox(QStringLiteral("Erreur : ") + QString::fromUtf8(e.what()) + UserJs::CopyNote(copy));
+    } catch (const platform::FileError& e) {
+        platform::dialogs().messageBox(QStringLiteral("Erreur : ") + e.message() + UserJs::CopyNote(copy));
         return false;
     }
 }
@@ -58,11 +67,11 @@ bool Window1::InitUserJSFile(bool allowDesktopFallback) {
         const platform::FolderItem file = profile.child(kUserJs);
         if (file.exists()) {
             keepUsersLines(file);
-            file.writeText(GetUserJSHeader());
+            file.replaceText(GetUserJSHeader());
             return true;
         }
         if (!allowDesktopFallback) return false;
-        platform::homeFolder().child(QStringLiteral("Desktop")).child(kUserJs).writeText(GetUserJSHeader());
+        platform::homeFolder().child(QStringLiteral("Desktop")).child(kUserJs).replaceText(GetUserJSHeader());
         if (profile.exists()) platform::commands().run(QStringLiteral("open ") + platform::shellQuote(profile.nativePath()));
         platform::dialogs().messageBox(QStringLiteral(
             "Le fichier 'user.js' a été créé sur le Bureau. Veuillez le déplacer manuellement dans votre dossier de "

@@ -50,9 +50,10 @@ Body Compose(const QStringList& pendingLines, bool diagnostics, const QList<User
         }
     }
     QList<QStringList> kept(sections.size());
-    for (const UserJs::OwnLine& line : waiting) {
+    for (const UserJs::OwnLine& line : waiting) {  // one line a name
         if (body.written.contains(line.name)) continue;
         kept[line.section].append(line.text);
+        body.written.insert(line.name, line.value);
         ++body.kept;
     }
 
@@ -95,19 +96,19 @@ QString CountMessage(int count, int kept) {
     return message;
 }
 
-Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics,
-                      const platform::FolderItem& formerCopy, const QList<UserJs::OwnLine>& waiting) {
+Result WriteUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics,
+                   const platform::FolderItem& formerCopy, const QList<UserJs::OwnLine>& waiting) {
     auto refuse = [&formerCopy](const QString& message) { return Result{.message = message + UserJs::CopyNote(formerCopy)}; };
     if (profileFolder.isNull()) return refuse(QStringLiteral("Erreur : Dossier de profil Firefox non défini."));
     const platform::FolderItem userJs = profileFolder.child(QStringLiteral("user.js"));
     if (!userJs.exists()) return refuse(QStringLiteral("Erreur : Le fichier user.js est introuvable."));
 
-    // A folder or a device where user.js should be gives no stream to append to.
+    // A folder or a device where user.js should be is not replaced.
     if (!userJs.isFile()) return refuse(QStringLiteral("Erreur : Impossible de créer ou ouvrir user.js"));
 
     Body body = Compose(pendingLines, diagnostics, waiting);
     try {
-        userJs.appendText(body.text);
+        userJs.replaceText(UserJs::Header() + QLatin1Char('\n') + body.text);
     } catch (const platform::FileError& e) {
         return {Outcome::WriteError, {},
                 QStringLiteral("Erreur d'écriture dans user.js : ") + e.message() + UserJs::CopyNote(formerCopy)};

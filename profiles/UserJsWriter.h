@@ -5,7 +5,7 @@
 #include "profiles/TextMap.h"
 #include "profiles/UserJsContent.h"
 
-// From the pending-change lines to the text that follows the header in user.js.
+// From the pending-change lines to user.js.
 namespace UserJsWriter {
 
 struct WrittenLine {
@@ -19,7 +19,7 @@ struct Body {
     QString text;     // everything after the header and its empty line
     int count = 0;    // preference lines of the pending lines in it
     int kept = 0;     // earlier lines written again
-    TextMap written;  // the value each pending line in it gives its preference
+    TextMap written;  // the value each preference line in it gives its preference
 };
 // The blocks in the fixed section order; lines of an unknown section are left out. Each block
 // starts with the earlier lines of its section that still wait for Firefox, in their order, less
@@ -36,10 +36,11 @@ struct Result {
     Body body{};        // what was written
     QString message{};  // the refusal or the write error, for the caller to show; empty when written
 };
-// Appends the composed body to the user.js of that profile folder, which must already hold the
-// header. A refusal (no folder, no user.js, nothing to open a stream on) or a write error comes
-// back as a message naming the copy of the former user.js when the press made or found one.
-Result AppendToUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics,
-                      const platform::FolderItem& formerCopy = {}, const QList<UserJs::OwnLine>& waiting = {});
+// Replaces the user.js of that profile folder, whole or not at all, with the header, its empty
+// line and the composed body. A refusal (no folder, no user.js, not a plain file) or a write
+// error, which leaves user.js as it was, comes back as a message naming the copy of the former
+// user.js when the press made or found one.
+Result WriteUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics,
+                   const platform::FolderItem& formerCopy = {}, const QList<UserJs::OwnLine>& waiting = {});
 
 }  // namespace UserJsWriter

@@ -44,9 +44,10 @@ public:
 
     // ---- Editing state. An absent map (nullopt) is not an empty one.
     // What Firefox holds at its next start without a pending line (UserJs::NextStartValues): set
-    // by the reload, and each completed write of user.js adds the values it gave.
+    // by the reload, and by each completed write of user.js from prefs.js and what it wrote.
     TextMap nextStartValues;
-    // What the rows show: nextStartValues as the reload found them, with every edit since.
+    // What the rows show: nextStartValues as the last reload or write found them, with every edit
+    // since.
     std::optional<TextMap> prefsDict;
     QStringList modifiedPrefs;
     QString FirefoxVersion;
@@ -68,9 +69,12 @@ public:
     QString GetFirefoxProfileFilePath();
     // ---- profiles/UserJsGlue.cpp
     QString GetUserJSHeader();
-    // `backup`, when given, receives the copy kept of a user.js that held lines of the user's own
-    // (a null item when none was needed).
-    bool CleanUserJS(platform::FolderItem* backup = nullptr);
+    // What comes before user.js is rewritten: the checks, and a copy of a user.js that holds lines
+    // of the user's own, which `backup` receives (a null item when none was needed).
+    bool PrepareUserJS(platform::FolderItem* backup);
+    // No caller in the program: part of the window's interface, and tested. The Apply writes
+    // user.js whole instead of cutting it back first.
+    bool CleanUserJS();
     // No caller in the program: part of the window's interface, and tested.
     bool InitUserJSFile(bool allowDesktopFallback);
     // ---- profiles/ApplyGlue.cpp, profiles/RestartGlue.cpp
@@ -85,6 +89,8 @@ public:
     // ---- catalogue/RowsGlue.cpp
     void AddPrefToListBox(const QString& label, const QStringList& names, const QStringList& defaults);
     void UpdateRowDisplay(int row);
+    // Shows each listed row's value as prefsDict now holds it, and its mark.
+    void ShowCurrentValues();
     // No caller in the program: part of the window's interface, and tested.
     bool IsPrefModified(const QString& name) const;
     bool ListBox1_PaintCellBackground(CellSurface& surface, int row, int column);

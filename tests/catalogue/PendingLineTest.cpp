@@ -137,6 +137,9 @@ TEST(PrefKinds, FromTheDefault) {
     EXPECT_EQ(Catalogue::KindOf(S("BROWSER.sessionstore.PRIVACY_LEVEL")), PrefKind::Integer);
     EXPECT_EQ(Catalogue::KindOf(S("network.gio.supported-protocols")), PrefKind::Text);  // empty default
     EXPECT_EQ(Catalogue::KindOf(S("not.in.the.catalogue")), PrefKind::Text);
+    EXPECT_EQ(Catalogue::DefaultOf(S("BROWSER.sessionstore.PRIVACY_LEVEL")), S("0"));
+    EXPECT_EQ(Catalogue::DefaultOf(S("privacy.clearOnShutdown.offlineApps")), S("false"));  // the first of two rows
+    EXPECT_FALSE(Catalogue::DefaultOf(S("not.in.the.catalogue")));
 }
 
 TEST(PendingStore, EachPreferenceKeepsItsOwnLineWhateverIsTyped) {

@@ -193,8 +193,7 @@ TEST_F(MainRoad, EditApplyAndRestart) {
         EXPECT_EQ(commands->lines.first(), kPs);
         EXPECT_EQ(commands->lines.last(), QStringLiteral("open -a Firefox"));
         for (int i = 0; i + 1 < commands->lines.size(); ++i) EXPECT_EQ(commands->lines[i], kPs);
-        EXPECT_EQ(log->lines, QStringList({QStringLiteral("Nettoyage du fichier user.js terminé et en-tête réécrit."),
-                                           QStringLiteral("Firefox a été relancé avec succès."),
+        EXPECT_EQ(log->lines, QStringList({QStringLiteral("Firefox a été relancé avec succès."),
                                            QStringLiteral("Firefox a redémarré avec succès")}));
 
         // The sandbox's Firefox was started twice: before the walk and by the restart.

@@ -1,13 +1,13 @@
 // What was applied, and a real Firefox (Debian's firefox-esr, or a firefox on PATH) starting on the
-// profile between two of the program's days: it reads user.js and saves prefs.js its own way (no
-// line for a value equal to its default, the second it started), and the next day's Apply leaves
-// out every line it has read, those it saved no value for included. Skipped without a Firefox.
+// profile between two of the program's days: it takes the profile's lock, reads user.js and saves
+// prefs.js its own way (no line for a value equal to its default), and the next day's Apply leaves
+// out every line it has read, those it saved no value for included. The times the program goes by
+// are checked as this Firefox leaves them, so that a Firefox that changes them shows here. Skipped
+// without a Firefox.
 
-#include <QDateTime>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include "catalogue/Rows.h"
@@ -61,11 +61,9 @@ TEST_F(RealFirefox, TheNextDayAnApplyLeavesOutWhatFirefoxHasRead) {
     ASSERT_EQ(text(userJs), securityBlock("user_pref(\"browser.safebrowsing.malware.enabled\", true);\n"
                                           "user_pref(\"keyword.enabled\", false);\n"));
 
-    // Firefox starts in a later second than the write, headless, and quits the normal way. A home
-    // of its own keeps the machine's Firefox settings out; the whole process group ends should it
-    // hang.
-    const qint64 written = platform::FolderItem(userJs).lastModified().toSecsSinceEpoch();
-    while (QDateTime::currentSecsSinceEpoch() <= written) QThread::msleep(50);
+    // Firefox starts, headless, and quits the normal way. A home of its own keeps the machine's
+    // Firefox settings out; the whole process group ends should it hang.
+    const platform::FileTimes written = *platform::FolderItem(userJs).times();
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcess run;
@@ -85,6 +83,11 @@ TEST_F(RealFirefox, TheNextDayAnApplyLeavesOutWhatFirefoxHasRead) {
     EXPECT_TRUE(prefsJs.contains("user_pref(\"keyword.enabled\", false);\n")) << prefsJs.toStdString();
     EXPECT_FALSE(prefsJs.contains("browser.safebrowsing.malware.enabled")) << prefsJs.toStdString();
     EXPECT_TRUE(prefsJs.contains("user_pref(\"toolkit.startup.last_success\", ")) << prefsJs.toStdString();
+    // It took the lock after user.js was written, and saved prefs.js after it took the lock.
+    const std::optional<platform::FileTimes> lock = platform::FolderItem(folder + S("/.parentlock")).times();
+    ASSERT_TRUE(lock);
+    EXPECT_GT(lock->modified, std::max(written.modified, written.statusChanged));
+    EXPECT_GT(platform::FolderItem(folder + S("/prefs.js")).times()->modified, lock->modified);
 
     // The next day: the rows show what Firefox holds, unmarked, and the next press writes only its own line.
     Window1 nextDay;

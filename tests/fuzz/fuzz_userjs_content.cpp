@@ -18,12 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray file = above + UserJs::Header().toUtf8() + after;
     const UserJs::Content content = UserJs::Read(file);
 
-    // The file's lines, less the CR of a CR LF.
+    // The file's lines: LF, CR LF and a CR alone each end one.
     QStringList lines;
-    for (QByteArray line : file.split('\n')) {
-        if (line.endsWith('\r')) line.chop(1);
+    for (const QByteArray& line : QByteArray(file).replace("\r\n", "\n").replace('\r', '\n').split('\n'))
         lines.append(QStringDecoder(QStringDecoder::Utf8)(line));
-    }
     QSet<QString> names;
     for (const UserJs::OwnLine& line : content.ownLines) {
         if (!lines.contains(line.text) || names.contains(line.name)) abort();

@@ -104,31 +104,39 @@ TEST(FolderItem, ChildExistsNameLengthAndText) {
     EXPECT_FALSE(file.exists());
     EXPECT_EQ(file.name(), QStringLiteral("user.js"));
     EXPECT_EQ(file.nativePath(), dir.path() + QStringLiteral("/user.js"));
-    file.writeText(QStringLiteral("é\n"));
-    file.appendText(QStringLiteral("x\n"));
+    file.replaceText(QStringLiteral("é\nx\n"));
     EXPECT_TRUE(file.exists());
     EXPECT_EQ(file.length(), 5);
     EXPECT_EQ(file.readText(), QStringLiteral("é\nx\n"));
-    file.writeText(QStringLiteral("y"));
+    file.replaceText(QStringLiteral("y"));
     EXPECT_EQ(file.readBytes(), QByteArray("y"));
     EXPECT_EQ(folder.children().size(), 1);
 }
 
-TEST(FolderItem, ModificationTimeIsReadAndSetToTheMillisecond) {
+TEST(FolderItem, TimesAreTheFileSystemsToTheNanosecondWithLinksFollowed) {
     QTemporaryDir dir;
-    FolderItem file(dir.path() + QStringLiteral("/user.js"));
-    EXPECT_FALSE(file.lastModified().isValid());
-    EXPECT_FALSE(FolderItem().lastModified().isValid());
-    file.writeText(QStringLiteral("x"));
-    EXPECT_LE(std::abs(file.lastModified().secsTo(QDateTime::currentDateTime())), 5);
+    const FolderItem file(dir.path() + QStringLiteral("/user.js"));
+    EXPECT_FALSE(file.times());
+    EXPECT_FALSE(FolderItem().times());
+    const platform::FileTime before = platform::Now();
+    file.replaceText(QStringLiteral("x"));
+    const std::optional<platform::FileTimes> written = file.times();
+    ASSERT_TRUE(written);
+    // File systems stamp times from a clock that may lag the present by a tick.
+    EXPECT_GE(written->modified, before - 20000000);
+    EXPECT_LE(written->modified, platform::Now());
+    EXPECT_GE(written->statusChanged, written->modified);
 
-    for (const qint64 ms : {qint64(1797235828123), qint64(1797235828999), qint64(0), qint64(-1500)}) {
-        file.setLastModified(QDateTime::fromMSecsSinceEpoch(ms));
-        EXPECT_EQ(file.lastModified().toMSecsSinceEpoch(), ms);
-        EXPECT_EQ(file.readText(), QStringLiteral("x"));
-    }
-    EXPECT_THROW(FolderItem(dir.path() + QStringLiteral("/none")).setLastModified(QDateTime::currentDateTime()),
-                 platform::FileError);
+    // A date set back moves the modification time only: the status change is now.
+    const platform::FileTime yesterday = platform::Now() - qint64(86400) * 1000000000 + 123456789;
+    fakes::Sandbox::setModified(file.nativePath(), yesterday);
+    const std::optional<platform::FileTimes> dated = file.times();
+    ASSERT_TRUE(dated);
+    EXPECT_EQ(dated->modified, yesterday);
+    EXPECT_GE(dated->statusChanged, written->statusChanged);
+
+    ASSERT_TRUE(QFile::link(file.nativePath(), dir.path() + QStringLiteral("/link.js")));
+    EXPECT_EQ(FolderItem(dir.path() + QStringLiteral("/link.js")).times()->modified, yesterday);
 }
 
 TEST(FolderItem, ReadHandsTheOpenFileAndFailsAsAWholeRead) {
@@ -189,7 +197,7 @@ TEST(SystemErrorText, FrenchForEachErrorAndForAnyOther) {
 TEST(FolderItem, FileErrorsGiveTheSystemsReasonInFrench) {
     QTemporaryDir dir;
     const FolderItem folder(dir.path());
-    folder.child(QStringLiteral("plain")).writeText(QStringLiteral("x"));
+    folder.child(QStringLiteral("plain")).replaceText(QStringLiteral("x"));
     const FolderItem plain = folder.child(QStringLiteral("plain"));
     const FolderItem missing = folder.child(QStringLiteral("missing"));
     const FolderItem tooLong = folder.child(QString(300, QLatin1Char('n')));
@@ -201,15 +209,15 @@ TEST(FolderItem, FileErrorsGiveTheSystemsReasonInFrench) {
     } cases[] = {
         {"read a missing file", [&] { missing.readBytes(); }, "Fichier ou dossier introuvable"},
         {"read under a file", [&] { underAFile.readText(); }, "N'est pas un dossier"},
-        {"write a name too long", [&] { tooLong.writeText(QStringLiteral("x")); }, "Nom de fichier trop long"},
+        {"write a name too long", [&] { tooLong.replaceText(QStringLiteral("x")); }, "Nom de fichier trop long"},
         {"create over a file", [&] { plain.createText(QStringLiteral("x")); }, "Le fichier existe déjà"},
         {"delete a missing file", [&] { missing.remove(); }, "Fichier ou dossier introuvable"},
         {"rename onto a file", [&] { FolderItem(folder.child(QStringLiteral("plain"))).renameTo(QStringLiteral("plain")); },
          "Le fichier existe déjà"},
-        {"append past the size limit",
+        {"replace past the size limit",
          [&] {
              const faults::FileSizeLimit limit(4);
-             plain.appendText(QStringLiteral("more than four bytes"));
+             plain.replaceText(QStringLiteral("more than four bytes"));
          },
          "Fichier trop volumineux"},
     };
@@ -221,7 +229,8 @@ TEST(FolderItem, FileErrorsGiveTheSystemsReasonInFrench) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.what;
         }
     }
-    EXPECT_EQ(plain.readBytes().left(1), QByteArray("x"));
+    EXPECT_EQ(plain.readBytes(), QByteArray("x"));
+    EXPECT_EQ(folder.children().size(), 1);
 }
 
 TEST(FolderItem, CreateLeavesNoHalfWrittenFile) {
@@ -229,16 +238,79 @@ TEST(FolderItem, CreateLeavesNoHalfWrittenFile) {
     const FolderItem copy(dir.path() + QStringLiteral("/copy"));
     {
         const faults::FileSizeLimit limit(4);
-        EXPECT_THROW(copy.createBytes("more than four bytes"), FileError);
+        EXPECT_THROW(copy.createText(QStringLiteral("more than four bytes")), FileError);
     }
     EXPECT_FALSE(copy.exists());
+}
+
+TEST(FolderItem, ReplaceKeepsALinkAndThePermissions) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + QStringLiteral("/profile"));
+    QDir().mkpath(dir.path() + QStringLiteral("/elsewhere"));
+    const QString target = dir.path() + QStringLiteral("/elsewhere/user.js");
+    fakes::Sandbox::writeFile(target, "old\n");
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const QString link = dir.path() + QStringLiteral("/profile/user.js");
+    ASSERT_TRUE(QFile::link(target, link));
+
+    FolderItem(link).replaceText(QStringLiteral("new\n"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_EQ(fakes::Sandbox::readFile(target), QByteArray("new\n"));
+    EXPECT_EQ(QFile::permissions(target), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                              QFileDevice::WriteUser | QFileDevice::ReadGroup);
+    EXPECT_EQ(QDir(dir.path() + QStringLiteral("/profile")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("user.js")});
+    EXPECT_EQ(QDir(dir.path() + QStringLiteral("/elsewhere")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("user.js")});
+}
+
+TEST(FolderItem, AReplaceThatFailsLeavesTheFileAsItWasAndNoNewFile) {
+    QTemporaryDir dir;
+    const FolderItem folder(dir.path());
+    const FolderItem file = folder.child(QStringLiteral("user.js"));
+    const QByteArray old(100, 'o');
+    const QByteArray longer(1000, 'n');
+    const struct {
+        const char* what;
+        std::function<void()> replaceUnderFault;
+        const char* message;
+    } cases[] = {
+        {"no new file can be opened",
+         [&] {
+             const faults::OpenFileLimit limit;
+             file.replaceBytes(longer);
+         },
+         "Trop de fichiers ouverts"},
+        {"the new file outgrows the size limit",
+         [&] {
+             const faults::FileSizeLimit limit(old.size() / 2);
+             file.replaceBytes(longer);
+         },
+         "Fichier trop volumineux"},
+    };
+    for (const auto& c : cases) {
+        // Made by a replace that works first: UndefinedBehaviorSanitizer's type check of the calls
+        // needs a free descriptor the first time.
+        file.replaceBytes(old);
+        const std::optional<platform::FileTimes> before = file.times();
+        try {
+            c.replaceUnderFault();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.what;
+        }
+        EXPECT_EQ(file.readBytes(), old) << c.what;
+        EXPECT_EQ(file.times()->modified, before->modified) << c.what;
+        EXPECT_EQ(file.times()->statusChanged, before->statusChanged) << c.what;
+        EXPECT_EQ(folder.children().size(), 1) << c.what;
+    }
 }
 
 TEST(FolderItemUnderFaultShim, AReadThatFailsPartWayThrowsInsteadOfGivingPartOfTheFile) {
     REQUIRE_FAULT_SHIM();
     QTemporaryDir dir;
     const FolderItem file(dir.path() + QStringLiteral("/user.js"));
-    file.writeText(QString(200 * 1024, QLatin1Char('a')));
+    file.replaceText(QString(200 * 1024, QLatin1Char('a')));
     const faults::FaultyFiles faulty(file.nativePath(), QString());
     const auto message = [](const std::function<void()>& read) {
         try {
@@ -268,7 +340,7 @@ TEST(FolderItem, FollowsALinkToAFolder) {
     QDir().mkpath(dir.path() + QStringLiteral("/real"));
     QFile::link(dir.path() + QStringLiteral("/real"), dir.path() + QStringLiteral("/alias"));
     FolderItem alias(dir.path() + QStringLiteral("/alias"));
-    alias.child(QStringLiteral("f")).writeText(QStringLiteral("1"));
+    alias.child(QStringLiteral("f")).replaceText(QStringLiteral("1"));
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/real/f")));
     EXPECT_EQ(alias.child(QStringLiteral("f")).nativePath(), dir.path() + QStringLiteral("/real/f"));
 }
@@ -282,14 +354,14 @@ TEST(FolderItem, FileErrorsCarryAMessage) {
     // A folder where a file is expected: provokes an error even for root.
     QDir().mkpath(dir.path() + QStringLiteral("/user.js"));
     try {
-        folder.child(QStringLiteral("user.js")).writeText(QStringLiteral("x"));
+        folder.child(QStringLiteral("user.js")).replaceText(QStringLiteral("x"));
         FAIL() << "writing over a folder must fail";
     } catch (const FileError& e) {
         EXPECT_FALSE(e.message().isEmpty());
     }
     // A path under a regular file.
-    folder.child(QStringLiteral("plain")).writeText(QStringLiteral("x"));
-    EXPECT_THROW(folder.child(QStringLiteral("plain")).child(QStringLiteral("sub")).writeText(QStringLiteral("x")),
+    folder.child(QStringLiteral("plain")).replaceText(QStringLiteral("x"));
+    EXPECT_THROW(folder.child(QStringLiteral("plain")).child(QStringLiteral("sub")).replaceText(QStringLiteral("x")),
                  FileError);
     FolderItem plain = folder.child(QStringLiteral("plain"));
     EXPECT_THROW(plain.renameTo(QStringLiteral("../escape")), FileError);

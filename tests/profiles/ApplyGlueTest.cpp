@@ -1,6 +1,12 @@
 #include <QFile>
+#include <QHash>
+#include <QMap>
 #include <QRegularExpression>
+#include <QThread>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
 
 #include "catalogue/PendingStore.h"
 #include "catalogue/Rows.h"
@@ -135,15 +141,16 @@ TEST_F(ApplyTest, HandWrittenLinesAreKeptInACopyNamedInTheReport) {
     EXPECT_FALSE(QFile::exists(backup + S("-2")));
 }
 
-TEST_F(ApplyTest, AFailedWriteIsShownWithTheCopyBeforeTheRestartAndPutsUserJsBack) {
+TEST_F(ApplyTest, AFailedWriteIsShownWithTheCopyBeforeTheRestartAndLeavesUserJsAsItWas) {
     // A line of an earlier press that Firefox has not read yet, and one written by hand.
     const QByteArray byHand = (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Zen")) +
                                S("\nuser_pref(\"browser.warnOnQuit\", true);\n\nuser_pref(\"my.own\", \"kept\"); // mine\n"))
                                   .toUtf8();
     fakes::Sandbox::writeFile(userJsPath, byHand);
+    const std::optional<platform::FileTimes> before = platform::FolderItem(userJsPath).times();
     sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
     {
-        // Room for the copy and the header, not for the lines after it.
+        // Room for the copy, not for the longer new user.js.
         const faults::FileSizeLimit limit(byHand.size());
         w.Btn_Apply_Pressed();
     }
@@ -155,39 +162,9 @@ TEST_F(ApplyTest, AFailedWriteIsShownWithTheCopyBeforeTheRestartAndPutsUserJsBac
                            S("Firefox doit être relancé pour prendre en compte les modifications de la configuration.")}));
     EXPECT_EQ(fakes::Sandbox::readFile(userJsPath + S(".bak")), byHand);
     EXPECT_EQ(fakes::Sandbox::readFile(userJsPath), byHand);
+    EXPECT_EQ(platform::FolderItem(userJsPath).times()->modified, before->modified);
+    EXPECT_EQ(platform::FolderItem(userJsPath).times()->statusChanged, before->statusChanged);
     EXPECT_EQ(w.modifiedPrefs, nonBlank);
-}
-
-TEST_F(ApplyTest, AUserJsThatCannotBePutBackIsSaidInTheFailureMessage) {
-    // Only the application's lines, one of which Firefox has not read yet: no copy is made.
-    const QByteArray own = (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Zen")) +
-                            S("\nuser_pref(\"browser.warnOnQuit\", true);\n\n"))
-                               .toUtf8();
-    const QString notPutBack = S("Impossible de remettre user.js dans son état précédent : Fichier trop volumineux");
-    const struct {
-        const char* what;
-        qsizetype room;  // what user.js may grow to
-        QString failure;
-    } cases[] = {
-        {"the header does not fit", UserJs::Header().size() / 2,
-         S("Erreur : Impossible de préparer le fichier user.js.\n") + notPutBack},
-        {"the lines after the header do not fit", own.size() - 1,
-         S("Erreur d'écriture dans user.js : Fichier trop volumineux\n") + notPutBack},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        fakes::Sandbox::writeFile(userJsPath, own);
-        forgetCalls();
-        w.modifiedPrefs = nonBlank;
-        sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
-        {
-            const faults::FileSizeLimit limit(c.room);
-            w.Btn_Apply_Pressed();
-        }
-        EXPECT_TRUE(sandbox.dialogs->boxes.contains(c.failure)) << sandbox.dialogs->boxes.join(u'|').toStdString();
-        EXPECT_TRUE(sandbox.log->lines.contains(notPutBack));
-        EXPECT_EQ(w.modifiedPrefs, nonBlank);
-    }
 }
 
 TEST_F(ApplyTest, DiagnosticLinesFollowTheMenuCheckMark) {
@@ -208,12 +185,14 @@ TEST_F(ApplyTest, DiagnosticLinesFollowTheMenuCheckMark) {
 }
 
 // The user's flow across presses, declined and accepted restarts, the program's quit and the next
-// day's start, with Firefox played as it behaves: at each start it reads user.js, where the last
-// assignment of a name wins, and saves in prefs.js the second it started and every value that
-// differs from its own default; the user may change a value in it. After each of the program's
-// steps every row shows what Firefox will have (its pending value, else the line of user.js Firefox
-// has not read yet, else prefs.js, else the row's default), and a row with a pending line carries
-// the mark.
+// day's start, with Firefox played as it behaves. At each start it takes the profile's lock, then
+// reads user.js (the last assignment of a name wins; a CR ends a line as a LF does, and nothing
+// within a comment is read), and a moment later saves prefs.js with every value that differs from
+// its own default; it records the second it started only at a clean quit. A start can be killed
+// before that save. The user may change a value in Firefox, or user.js by hand. Once the program
+// has looked (at its start, and after each write of user.js), every row shows what Firefox will
+// have (its pending value, else the line of user.js Firefox has not read yet, else prefs.js, else
+// the row's default), and a row with a pending line carries the mark.
 namespace {
 const QString kNoCertDb = S("security.nocertdb");
 const QString kRemoteDebug = S("devtools.debugger.remote-enabled");
@@ -225,6 +204,8 @@ const QString kLastStart = S("toolkit.startup.last_success");
 const QString kWroteOne = S("1 nouvel élément a été ajouté dans user.js.");
 const QString kKeptOne = S("\n1 élément enregistré auparavant attend encore le prochain démarrage de Firefox.");
 const QString kCopied = S("\nVotre ancien user.js a été sauvegardé dans %1/user.js.bak");
+constexpr platform::FileTime kSecond = 1000000000;
+constexpr platform::FileTime kHour = 3600 * kSecond;
 
 // Firefox's own defaults of the preferences the flows set; it saves no value equal to them.
 const QHash<QString, QString> kFirefoxDefaults = {
@@ -235,21 +216,37 @@ const QHash<QString, QString> kFirefoxDefaults = {
 QString line(const QString& name, const QString& value) { return S("user_pref(\"") + name + S("\", ") + value + S(");"); }
 QString line(const QString& name, const char* value) { return line(name, S(value)); }
 
+// The assignments Firefox reads in a prefs.js or user.js, in file order: name and value as written.
+QList<std::pair<QString, QString>> assignments(const QString& path) {
+    static const QRegularExpression comment(S(R"(/\*.*?\*/)"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression lineEnd(S("\r\n|\r|\n"));
+    static const QRegularExpression call(S(R"re(^user_pref\("([^"]+)", (.+)\);$)re"));
+    QList<std::pair<QString, QString>> out;
+    const QString text = QString::fromUtf8(fakes::Sandbox::readFile(path)).remove(comment);
+    for (const QString& read : text.split(lineEnd)) {
+        if (const QRegularExpressionMatch m = call.match(read); m.hasMatch()) out.append({m.captured(1), m.captured(2)});
+    }
+    return out;
+}
+
 struct Step {
     enum Kind {
-        Set,                           // a check box ticked or unticked
-        Type,                          // a text typed into a cell
-        Apply,                         // "Appliquer", the restart declined
-        ApplyAndRestart,               // "Appliquer", the restart accepted: Firefox starts
-        NextDay,                       // the program quit and started again
-        FirefoxStarts,                 // Firefox started and quit (or saved its prefs.js)
-        FirefoxStartsInTheSameSecond,  // ... in the second user.js was written
-        SetInFirefox,                  // the user changed a value in Firefox
-        EditUserJs,                    // the user edited user.js by hand
-        FailedPreparation,             // "Appliquer" when the copy of user.js cannot be written
-        WriteError,                    // "Appliquer" when user.js cannot grow
-        ShowModifiedOnly,              // the modified-only box ticked
-        ExpectListed,                  // the row is in the list
+        Set,                      // a check box ticked or unticked
+        Type,                     // a text typed into a cell
+        Apply,                    // "Appliquer", the restart declined
+        ApplyAndRestart,          // "Appliquer", the restart accepted: Firefox starts, and quits later
+        NextDay,                  // the program quit and started again
+        FirefoxStartsAndQuits,    // Firefox started, saved its prefs.js and quit
+        FirefoxRuns,              // Firefox started and saved its prefs.js, and runs on
+        FirefoxQuits,             // ... and quits
+        FirefoxKilledBeforeSave,  // Firefox started and was killed before it saved prefs.js
+        FirefoxStartsAtTheWrite,  // Firefox started as user.js was written, in the file system's time
+        SetInFirefox,             // the user changed a value in Firefox
+        EditUserJs,               // the user edited user.js by hand
+        FailedPreparation,        // "Appliquer" when the copy of user.js cannot be written
+        WriteError,               // "Appliquer" when the new user.js cannot be written
+        ShowModifiedOnly,         // the modified-only box ticked
+        ExpectListed,             // the row is in the list
     } kind;
     QString name{};
     QString value{};
@@ -257,16 +254,22 @@ struct Step {
 Step set(const QString& name, bool on) { return {Step::Set, name, on ? S("true") : S("false")}; }
 Step type(const QString& name, const char* text) { return {Step::Type, name, S(text)}; }
 Step setInFirefox(const QString& name, const char* value) { return {Step::SetInFirefox, name, S(value)}; }
-Step editUserJs(const char* how) { return {Step::EditUserJs, QString(), S(how)}; }
+Step editUserJs(const char* how, const QString& name = {}) { return {Step::EditUserJs, name, S(how)}; }
 Step expectListed(const QString& name) { return {Step::ExpectListed, name}; }
 const Step apply{Step::Apply};
 const Step applyAndRestart{Step::ApplyAndRestart};
 const Step nextDay{Step::NextDay};
-const Step firefoxStarts{Step::FirefoxStarts};
-const Step firefoxStartsInTheSameSecond{Step::FirefoxStartsInTheSameSecond};
+const Step firefoxStartsAndQuits{Step::FirefoxStartsAndQuits};
+const Step firefoxRuns{Step::FirefoxRuns};
+const Step firefoxQuits{Step::FirefoxQuits};
+const Step firefoxKilledBeforeSave{Step::FirefoxKilledBeforeSave};
+const Step firefoxStartsAtTheWrite{Step::FirefoxStartsAtTheWrite};
 const Step failedPreparation{Step::FailedPreparation};
 const Step writeError{Step::WriteError};
 const Step showModifiedOnly{Step::ShowModifiedOnly};
+
+// Firefox's last start before the flow, as the profile records it.
+enum class LastStart { AnHourAgo, ADayAhead, ADayAheadWithoutItsLock };
 
 struct FlowCase {
     const char* what;
@@ -274,8 +277,9 @@ struct FlowCase {
     QStringList userJsLines;  // the preference lines of user.js at the end
     QString lastReport;       // the last press's count message; "%1" stands for the profile folder
     QMap<QString, QString> firefoxEndsWith;  // what Firefox holds after its next start
-    QByteArray prefsJs{};     // what prefs.js holds at first, besides a start of the day before
+    QByteArray prefsJs{};     // what prefs.js holds at first, besides the record of the last start
     bool copied = false;      // the last press kept the user.js it found in user.js.bak
+    LastStart lastStart = LastStart::AnHourAgo;
 };
 }  // namespace
 
@@ -284,48 +288,47 @@ protected:
     QString folder;
     std::unique_ptr<Window1> later;  // the window of the next day's start
     Window1* win = &w;
-    // The seconds of the flow, those of the program's writes and of Firefox's starts alike: a
-    // day back, a few seconds a step.
-    qint64 clock = 0;
-    bool unread = false;      // user.js changed since Firefox last started in a later second
+    bool unread = false;      // user.js changed since Firefox last read and kept it
+    bool stale = false;       // Firefox or the user changed files since the program last looked
     QByteArray beforePress;   // user.js as the last press found it
 
     QString userJsPath() const { return folder + S("/user.js"); }
     QString prefsJsPath() const { return folder + S("/prefs.js"); }
+    QString lockPath() const { return folder + S("/.parentlock"); }
 
     // A profile whose user.js holds only the header, listed in a window of its own.
-    void start(const QString& profileName, const QByteArray& prefsJs = {}) {
+    void start(const QString& profileName, const FlowCase& c) {
         later.reset();
         win = &w;
         win->cb_ShowModifiedOnly()->setChecked(false);
-        clock = QDateTime::currentSecsSinceEpoch() - 86400;
-        folder = useProfile(profileName, "user_pref(\"browser.startup.page\", 3);\n" + prefsJs +
+        const platform::FileTime started =
+            platform::Now() + (c.lastStart == LastStart::AnHourAgo ? -kHour : 24 * kHour);
+        folder = useProfile(profileName, "user_pref(\"browser.startup.page\", 3);\n" + c.prefsJs +
                                              "user_pref(\"toolkit.startup.last_success\", " +
-                                             QByteArray::number(clock - 3600) + ");\n");
+                                             QByteArray::number(started / kSecond) + ");\n");
+        fakes::Sandbox::setModified(prefsJsPath(), started + 3 * kSecond);
+        if (c.lastStart != LastStart::ADayAheadWithoutItsLock) {
+            fakes::Sandbox::writeFile(lockPath(), "");
+            fakes::Sandbox::setModified(lockPath(), started);
+        }
         fakes::Sandbox::writeFile(userJsPath(), (UserJs::Header() + S("\n")).toUtf8());
-        dateUserJs();
         unread = false;
+        stale = false;
         win->ReloadFirefoxProfile();
     }
 
-    // Dates user.js in the flow's present second, in which it was written.
-    void dateUserJs() {
-        platform::FolderItem(userJsPath()).setLastModified(QDateTime::fromSecsSinceEpoch(clock).addMSecs(500));
-        clock += 5;
-    }
-
-    // The assignments of a prefs.js or user.js in file order: name and value as written.
-    static QList<std::pair<QString, QString>> assignments(const QString& path) {
-        static const QRegularExpression call(S(R"re(^user_pref\("([^"]+)", (.+)\);\r?$)re"));
-        QList<std::pair<QString, QString>> out;
-        for (const QString& text : QString::fromUtf8(fakes::Sandbox::readFile(path)).split(u'\n')) {
-            if (const QRegularExpressionMatch m = call.match(text); m.hasMatch()) out.append({m.captured(1), m.captured(2)});
-        }
-        return out;
+    // Firefox's moments come after what went before them in the file system's time, which may lag
+    // the present by a clock tick.
+    static void tick() { QThread::msleep(15); }
+    void takeLock() {
+        tick();
+        if (!QFile::exists(lockPath())) fakes::Sandbox::writeFile(lockPath(), "");
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(lockPath()).constData(), nullptr, 0), 0);  // now
     }
 
     // Firefox saves its values, less those equal to its defaults.
     void savePrefsJs(const QMap<QString, QString>& values) {
+        tick();
         QByteArray text;
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             if (kFirefoxDefaults.value(it.key()) != it.value())
@@ -338,11 +341,16 @@ protected:
         for (const auto& [name, value] : assignments(prefsJsPath())) values.insert(name, value);
         return values;
     }
-    // Firefox starts in that second: user.js over what it saved before.
-    void firefoxStartsAt(qint64 second) {
+    // Firefox reads user.js over what it saved before, and saves it all a moment later.
+    void readAndSave() {
         QMap<QString, QString> values = savedValues();
         for (const auto& [name, value] : assignments(userJsPath())) values.insert(name, value);
-        values.insert(kLastStart, QString::number(second));
+        savePrefsJs(values);
+    }
+    // At a clean quit Firefox records the second it started.
+    void quitFirefox() {
+        QMap<QString, QString> values = savedValues();
+        values.insert(kLastStart, QString::number(platform::FolderItem(lockPath()).times()->modified / kSecond));
         savePrefsJs(values);
     }
     QString firefoxHolds(const QString& name) { return savedValues().value(name, kFirefoxDefaults.value(name)); }
@@ -367,10 +375,29 @@ protected:
         win->Btn_Apply_Pressed();
     }
 
+    // The user's edits of user.js.
+    void edit(const Step& step, QByteArray bytes) {
+        if (step.value == S("a line above the header")) bytes.prepend("// Mes réglages\n");
+        if (step.value == S("CR LF")) bytes.replace("\n", "\r\n");
+        if (step.value == S("CR")) bytes.replace("\n", "\r");
+        if (step.value == S("a byte that is not UTF-8")) bytes.append("// r\xE9glages\n");
+        if (step.value == S("the header's first line deleted")) bytes.remove(0, bytes.indexOf('\n') + 1);
+        if (step.value == S("the header altered")) bytes.replace("Vous pouvez", "Vous pourrez");
+        if (step.value == S("in Latin-1")) bytes = QString::fromUtf8(bytes).toLatin1();
+        if (step.value == S("a line put within /* */")) {
+            const QByteArray own = line(step.name, "true").toUtf8();
+            bytes.replace(own, "/*\n" + own + "\n*/");
+        }
+        fakes::Sandbox::writeFile(userJsPath(), bytes);
+        // A user.js put back from a copy that kept its date, older than Firefox's last start.
+        if (step.value == S("copied in with an older date"))
+            fakes::Sandbox::setModified(userJsPath(), platform::FolderItem(lockPath()).times()->modified - kHour);
+    }
+
     void run(const Step& step) {
         const platform::FolderItem userJs(userJsPath());
-        const QByteArray bytes = fakes::Sandbox::readFile(userJsPath());
-        QDateTime written = userJs.lastModified();
+        QByteArray bytes = fakes::Sandbox::readFile(userJsPath());
+        std::optional<platform::FileTimes> times = userJs.times();
         switch (step.kind) {
             case Step::Set:
                 win->ListBox1()->item(rowOf(step.name), 2)->setCheckState(step.value == S("true") ? Qt::Checked : Qt::Unchecked);
@@ -383,40 +410,51 @@ protected:
                 break;
             case Step::ApplyAndRestart:
                 press(true);
-                noteWrite(written);
-                run(firefoxStarts);  // the restart
+                noteWrite(bytes, times);
+                run(firefoxStartsAndQuits);  // the restart
                 break;
             case Step::NextDay:
                 later = std::make_unique<Window1>();
                 win = later.get();
                 win->ReloadFirefoxProfile();
+                stale = false;
                 break;
-            case Step::FirefoxStarts:
-                firefoxStartsAt(clock);
-                clock += 5;
+            case Step::FirefoxStartsAndQuits:
+                run(firefoxRuns);
+                run(firefoxQuits);
+                return;
+            case Step::FirefoxRuns:
+                takeLock();
+                readAndSave();
                 unread = false;
                 return;  // the program has not looked yet
-            case Step::FirefoxStartsInTheSameSecond:
-                firefoxStartsAt(written.toSecsSinceEpoch());
+            case Step::FirefoxQuits:
+                quitFirefox();
+                return;
+            case Step::FirefoxKilledBeforeSave:
+                takeLock();
+                return;
+            case Step::FirefoxStartsAtTheWrite:
+                fakes::Sandbox::setModified(lockPath(), std::max(times->modified, times->statusChanged));
+                readAndSave();
+                quitFirefox();
                 return;
             case Step::SetInFirefox: {
                 QMap<QString, QString> values = savedValues();
                 values.insert(step.name, step.value);
                 savePrefsJs(values);
+                stale = true;
                 return;
             }
-            case Step::EditUserJs: {
-                QByteArray edited = bytes;
-                if (step.value == S("a line above the header")) edited.prepend("// Mes réglages\n");
-                if (step.value == S("CR LF")) edited.replace("\n", "\r\n");
-                if (step.value == S("a byte that is not UTF-8")) edited.append("// r\xE9glages\n");
-                fakes::Sandbox::writeFile(userJsPath(), edited);
-                break;
-            }
+            case Step::EditUserJs:
+                edit(step, bytes);
+                unread = true;
+                stale = true;
+                return;
             case Step::FailedPreparation:
             case Step::WriteError: {
                 {
-                    // Room for neither a copy nor a header, or for the header and no more.
+                    // Room for neither the copy nor the new user.js, or for the copy alone.
                     const faults::FileSizeLimit limit(step.kind == Step::FailedPreparation ? bytes.size() - 1 : bytes.size());
                     press(false);
                 }
@@ -424,9 +462,10 @@ protected:
                                             ? S("Erreur : Impossible de préparer le fichier user.js.")
                                             : S("Erreur d'écriture dans user.js : Fichier trop volumineux");
                 EXPECT_TRUE(sandbox.dialogs->boxes.contains(failure)) << sandbox.dialogs->boxes.join(u'|').toStdString();
-                // user.js as Firefox last saw it: what it held, written when it was.
+                // user.js as Firefox last saw it, its times included.
                 EXPECT_EQ(fakes::Sandbox::readFile(userJsPath()), bytes);
-                EXPECT_EQ(userJs.lastModified(), written);
+                EXPECT_EQ(userJs.times()->modified, times->modified);
+                EXPECT_EQ(userJs.times()->statusChanged, times->statusChanged);
                 break;
             }
             case Step::ShowModifiedOnly:
@@ -436,17 +475,20 @@ protected:
                 rowOf(step.name);
                 break;
         }
-        noteWrite(written);
-        expectRowsShowWhatFirefoxWillHave();
+        noteWrite(bytes, times);
+        if (!stale) expectRowsShowWhatFirefoxWillHave();
     }
 
-    // A user.js written since `written` (its time then) is dated in the flow's present second.
-    void noteWrite(QDateTime& written) {
-        const platform::FolderItem userJs(userJsPath());
-        if (userJs.lastModified() == written) return;
-        dateUserJs();
-        written = userJs.lastModified();
+    // A user.js that the program wrote since it held those bytes at those times, which become its
+    // present ones: Firefox has not read it, and the program has looked at what it wrote.
+    void noteWrite(QByteArray& bytes, std::optional<platform::FileTimes>& times) {
+        const QByteArray nowBytes = fakes::Sandbox::readFile(userJsPath());
+        const std::optional<platform::FileTimes> now = platform::FolderItem(userJsPath()).times();
+        if (nowBytes == bytes && now->modified == times->modified && now->statusChanged == times->statusChanged) return;
+        bytes = nowBytes;
+        times = now;
         unread = true;
+        stale = false;
     }
 
     void expectRowsShowWhatFirefoxWillHave() {
@@ -475,8 +517,10 @@ TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
     const QString noCertDbOn = line(kNoCertDb, "true");
     const QString noCertDbOff = line(kNoCertDb, "false");
     const QString remoteOn = line(kRemoteDebug, "true");
+    const QString locationOff = line(kLocation, "false");
     const QMap<QString, QString> bothOn = {{kNoCertDb, S("true")}, {kRemoteDebug, S("true")}};
     const QMap<QString, QString> onlyRemoteOn = {{kNoCertDb, S("false")}, {kRemoteDebug, S("true")}};
+    const QByteArray malwareOff = "user_pref(\"browser.safebrowsing.malware.enabled\", false);\n";
     const FlowCase cases[] = {
         {"restart declined, then another row applied",
          {set(kNoCertDb, true), apply, set(kRemoteDebug, true), apply},
@@ -495,38 +539,66 @@ TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
          {set(kNoCertDb, true), apply, nextDay, set(kNoCertDb, false), apply}, {noCertDbOff}, kWroteOne,
          {{kNoCertDb, S("false")}}},
         {"put back once Firefox has read it",
-         {set(kNoCertDb, true), apply, firefoxStarts, nextDay, set(kNoCertDb, false), apply}, {noCertDbOff}, kWroteOne,
-         {{kNoCertDb, S("false")}}},
+         {set(kNoCertDb, true), apply, firefoxStartsAndQuits, nextDay, set(kNoCertDb, false), apply}, {noCertDbOff},
+         kWroteOne, {{kNoCertDb, S("false")}}},
         {"changed twice, put back to the applied value",
          {set(kNoCertDb, true), apply, set(kNoCertDb, false), set(kNoCertDb, true), apply},
          {noCertDbOn}, S("Aucune modification à enregistrer."), {{kNoCertDb, S("true")}}},
         // Firefox saves no line for its own default: only its start tells that it has read one.
         {"a line at Firefox's default leaves once Firefox has started",
-         {set(kMalware, true), apply, firefoxStarts, nextDay, set(kLocation, false), apply},
-         {line(kLocation, "false")}, kWroteOne, {{kMalware, S("true")}, {kLocation, S("false")}},
-         "user_pref(\"browser.safebrowsing.malware.enabled\", false);\n"},
+         {set(kMalware, true), apply, firefoxStartsAndQuits, nextDay, set(kLocation, false), apply},
+         {locationOff}, kWroteOne, {{kMalware, S("true")}, {kLocation, S("false")}}, malwareOff},
         {"put back to Firefox's default, which leaves once Firefox has started",
-         {set(kNoCertDb, true), apply, firefoxStarts, nextDay, set(kNoCertDb, false), apply, firefoxStarts, nextDay,
-          set(kRemoteDebug, true), apply},
+         {set(kNoCertDb, true), apply, firefoxStartsAndQuits, nextDay, set(kNoCertDb, false), apply,
+          firefoxStartsAndQuits, nextDay, set(kRemoteDebug, true), apply},
          {remoteOn}, kWroteOne, onlyRemoteOn},
+        // Firefox records its start only at a clean quit: the lock it took tells the start before.
+        {"an Apply while Firefox runs, its start recorded nowhere yet",
+         {set(kMalware, true), apply, firefoxRuns, set(kLocation, false), apply, setInFirefox(kMalware, "false"),
+          firefoxQuits, nextDay, set(kRemoteDebug, true), apply},
+         {locationOff, remoteOn}, kWroteOne + kKeptOne,
+         {{kMalware, S("false")}, {kLocation, S("false")}, {kRemoteDebug, S("true")}}, malwareOff},
+        {"a start killed before it saved prefs.js",
+         {set(kMalware, true), apply, firefoxKilledBeforeSave, set(kLocation, false), apply},
+         {line(kMalware, "true"), locationOff}, kWroteOne + kKeptOne, {{kMalware, S("true")}, {kLocation, S("false")}},
+         malwareOff},
         // The user's later choice in Firefox is Firefox's: neither shown over nor written back.
         {"a Boolean changed in Firefox since it started",
-         {set(kKeyword, false), apply, firefoxStarts, setInFirefox(kKeyword, "true"), nextDay, set(kRemoteDebug, true),
-          apply},
+         {set(kKeyword, false), apply, firefoxStartsAndQuits, setInFirefox(kKeyword, "true"), nextDay,
+          set(kRemoteDebug, true), apply},
          {remoteOn}, kWroteOne, {{kKeyword, S("true")}, {kRemoteDebug, S("true")}}},
         {"an integer changed in Firefox since it started",
-         {type(kShortcuts, "2"), apply, firefoxStarts, setInFirefox(kShortcuts, "1"), nextDay, set(kRemoteDebug, true),
-          apply},
+         {type(kShortcuts, "2"), apply, firefoxStartsAndQuits, setInFirefox(kShortcuts, "1"), nextDay,
+          set(kRemoteDebug, true), apply},
          {remoteOn}, kWroteOne, {{kShortcuts, S("1")}, {kRemoteDebug, S("true")}}},
+        // After a write, a row no longer shows a value that was waiting and is not written again.
+        {"a waiting value Firefox has read, then changed there while the program runs",
+         {set(kKeyword, false), apply, firefoxRuns, setInFirefox(kKeyword, "true"), set(kRemoteDebug, true), apply,
+          set(kKeyword, false), apply},
+         {remoteOn, line(kKeyword, "false")}, kWroteOne + kKeptOne, {{kKeyword, S("false")}, {kRemoteDebug, S("true")}}},
+        {"the same, the waiting value first seen the next day",
+         {set(kKeyword, false), apply, nextDay, firefoxRuns, setInFirefox(kKeyword, "true"), set(kRemoteDebug, true),
+          apply, set(kKeyword, false), apply},
+         {remoteOn, line(kKeyword, "false")}, kWroteOne + kKeptOne, {{kKeyword, S("false")}, {kRemoteDebug, S("true")}}},
         // Lines Firefox may not have read yet stay.
-        {"a start in the second of the write",
-         {set(kMalware, true), apply, firefoxStartsInTheSameSecond, nextDay, set(kRemoteDebug, true), apply},
+        {"a start at the time of the write",
+         {set(kMalware, true), apply, firefoxStartsAtTheWrite, nextDay, set(kRemoteDebug, true), apply},
          {line(kMalware, "true"), remoteOn}, kWroteOne + kKeptOne, {{kMalware, S("true")}, {kRemoteDebug, S("true")}},
-         "user_pref(\"browser.safebrowsing.malware.enabled\", false);\n"},
+         malwareOff},
         {"no start since the write, Firefox holding another value",
          {type(kShortcuts, "2"), apply, nextDay, set(kRemoteDebug, true), apply},
          {line(kShortcuts, "2"), remoteOn}, kWroteOne + kKeptOne, {{kShortcuts, S("2")}, {kRemoteDebug, S("true")}},
          "user_pref(\"permissions.default.shortcuts\", 1);\n"},
+        {"a user.js copied in with an older date than Firefox's last start",
+         {set(kNoCertDb, true), apply, editUserJs("copied in with an older date"), nextDay, set(kRemoteDebug, true),
+          apply},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne, bothOn},
+        {"a start recorded a day ahead, without its lock",
+         {set(kNoCertDb, true), apply, set(kRemoteDebug, true), apply},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne, bothOn, {}, false, LastStart::ADayAheadWithoutItsLock},
+        {"a start recorded a day ahead, with its lock",
+         {set(kNoCertDb, true), apply, nextDay, set(kRemoteDebug, true), apply},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne, bothOn, {}, false, LastStart::ADayAhead},
         // The user's own edits of user.js go into the copy; the line Firefox has not read stays.
         {"a line above the header",
          {set(kNoCertDb, true), apply, editUserJs("a line above the header"), set(kRemoteDebug, true), apply},
@@ -534,26 +606,44 @@ TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
         {"CR LF line ends",
          {set(kNoCertDb, true), apply, nextDay, editUserJs("CR LF"), nextDay, set(kRemoteDebug, true), apply},
          {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
+        {"CR line ends",
+         {set(kNoCertDb, true), apply, editUserJs("CR"), nextDay, set(kRemoteDebug, true), apply},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
         {"a byte that is not UTF-8",
          {set(kNoCertDb, true), apply, editUserJs("a byte that is not UTF-8"), set(kRemoteDebug, true), apply},
          {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
+        {"the header's first line deleted",
+         {set(kNoCertDb, true), apply, editUserJs("the header's first line deleted"), nextDay, set(kRemoteDebug, true),
+          apply},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
+        {"the header altered",
+         {set(kNoCertDb, true), apply, editUserJs("the header altered"), nextDay, set(kRemoteDebug, true), apply},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
+        {"the whole file in Latin-1",
+         {set(kNoCertDb, true), apply, editUserJs("in Latin-1"), nextDay, set(kRemoteDebug, true), apply},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
+        {"an own line put within /* */",
+         {set(kNoCertDb, true), set(kRemoteDebug, true), apply, editUserJs("a line put within /* */", kNoCertDb),
+          nextDay, set(kLocation, false), apply},
+         {remoteOn, locationOff}, kWroteOne + kKeptOne + kCopied, {{kNoCertDb, S("false")}, {kRemoteDebug, S("true")}},
+         {}, true},
         // The mark and the filter tell what the next press writes.
         {"a row put back to its first-seen value",
          {set(kNoCertDb, true), apply, set(kNoCertDb, false), showModifiedOnly, expectListed(kNoCertDb), apply},
          {noCertDbOff}, kWroteOne, {{kNoCertDb, S("false")}}},
-        // A press that fails leaves user.js as Firefox last saw it, its time included.
+        // A press that fails leaves user.js as it was, its times included.
         {"after a failed preparation",
          {set(kNoCertDb, true), apply, editUserJs("a line above the header"), set(kRemoteDebug, true), failedPreparation,
           apply},
          {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
         {"after a write error",
-         {set(kNoCertDb, true), apply, firefoxStarts, setInFirefox(kNoCertDb, "false"), nextDay, set(kRemoteDebug, true),
-          writeError, apply},
+         {set(kNoCertDb, true), apply, firefoxStartsAndQuits, setInFirefox(kNoCertDb, "false"), nextDay,
+          set(kRemoteDebug, true), writeError, apply},
          {remoteOn}, kWroteOne, onlyRemoteOn},
     };
     for (const FlowCase& c : cases) {
         SCOPED_TRACE(c.what);
-        start(QString::fromUtf8(c.what).replace(u' ', u'-').remove(u'\''), c.prefsJs);
+        start(QString::fromUtf8(c.what).replace(u' ', u'-').remove(u'\'').remove(u'/').remove(u'*'), c);
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "step " << i + 1);
             run(c.steps[i]);
@@ -565,7 +655,7 @@ TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
         }
 
         // Firefox's next start, and the program's: what Firefox holds is what the rows show.
-        run(firefoxStarts);
+        run(firefoxStartsAndQuits);
         run(nextDay);
         for (auto it = c.firefoxEndsWith.cbegin(); it != c.firefoxEndsWith.cend(); ++it)
             EXPECT_EQ(firefoxHolds(it.key()), it.value()) << it.key().toStdString();
@@ -573,7 +663,7 @@ TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
 }
 
 TEST_F(ApplyFlow, TheNextDayTheAppliedRowShowsItsValueWithoutTheMark) {
-    start(S("next.day"));
+    start(S("next.day"), {});
     run(set(kNoCertDb, true));
     run(apply);
     run(nextDay);

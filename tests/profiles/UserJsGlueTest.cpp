@@ -40,9 +40,7 @@ TEST_F(UserJsFile, CleanKeepsHandWrittenLinesInACopyThatIsNeverOverwritten) {
     // Bytes that are not UTF-8 are kept as they are.
     const QByteArray byHand = "// by hand\nuser_pref(\"a.b\", 1);\r\n/*** [SECTION Zen] ***/\nuser_pref(\"c\", \"\xFF\");\n";
     fakes::Sandbox::writeFile(userJs, byHand);
-    platform::FolderItem backup;
-    EXPECT_TRUE(w.CleanUserJS(&backup));
-    EXPECT_EQ(backup.nativePath(), userJs + str(".bak"));
+    EXPECT_TRUE(w.CleanUserJS());
     EXPECT_EQ(fakes::Sandbox::readFile(userJs + str(".bak")), byHand);
     EXPECT_EQ(fakes::Sandbox::readFile(userJs), expectedHeader() + '\n');
     EXPECT_EQ(sandbox.log->lines, QStringList({str("Copie de sauvegarde de user.js : ") + userJs + str(".bak"),
@@ -51,8 +49,7 @@ TEST_F(UserJsFile, CleanKeepsHandWrittenLinesInACopyThatIsNeverOverwritten) {
     // The next copies take the next free names; a link to nothing keeps its name taken.
     ASSERT_TRUE(QFile::link(sandbox.home() + str("/nowhere"), userJs + str(".bak-2")));
     fakes::Sandbox::writeFile(userJs, "second\n");
-    EXPECT_TRUE(w.CleanUserJS(&backup));
-    EXPECT_EQ(backup.nativePath(), userJs + str(".bak-3"));
+    EXPECT_TRUE(w.CleanUserJS());
     EXPECT_EQ(fakes::Sandbox::readFile(userJs + str(".bak-3")), QByteArray("second\n"));
     EXPECT_EQ(fakes::Sandbox::readFile(userJs + str(".bak")), byHand);
     EXPECT_FALSE(QFileInfo::exists(sandbox.home() + str("/nowhere")));

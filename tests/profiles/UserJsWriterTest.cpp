@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "profiles/JsString.h"
 #include "profiles/PendingLine.h"
@@ -174,9 +177,12 @@ TEST(UserJsWriterCompose, EarlierLinesStillWaitingComeFirstInTheirBlocksUnlessSe
                              UserJs::SectionHeading(kNetwork) + S("\nuser_pref(\"n.kept\", 3);\n\n"));
     EXPECT_EQ(body.count, 2);
     EXPECT_EQ(body.kept, 2);
-    EXPECT_EQ(body.written.size(), 2);
+    // What the written user.js gives, the earlier lines with the new.
+    EXPECT_EQ(body.written.size(), 4);
     EXPECT_EQ(body.written.value(S("z.one")), S("l'été"));
     EXPECT_EQ(body.written.value(S("z.again")), S("true"));
+    EXPECT_EQ(body.written.value(S("z.kept")), S("true"));
+    EXPECT_EQ(body.written.value(S("n.kept")), S("3"));
 }
 
 TEST(UserJsWriterCountMessage, SingularAndPlural) {
@@ -192,59 +198,73 @@ TEST(UserJsWriterCountMessage, SingularAndPlural) {
                 "12 éléments enregistrés auparavant attendent encore le prochain démarrage de Firefox."));
 }
 
-TEST(UserJsWriterAppend, AppendsAfterTheHeaderLeftInPlace) {
+TEST(UserJsWriterWrite, WritesTheHeaderAndTheBlocksInPlaceOfTheFormerUserJs) {
     fakes::Sandbox sandbox;
     const QString folder = sandbox.makeProfile(S("abc.default"));
-    const QString userJs = fakes::Sandbox::writeFile(folder + S("/user.js"), "HEADER\n\n");
+    const QString userJs = fakes::Sandbox::writeFile(folder + S("/user.js"), "former\n");
     const QStringList store = {S("user_pref('z.one', \"d'accord\"); // Section: Zen")};
 
-    const auto result = UserJsWriter::AppendToUserJs(platform::FolderItem(folder), store, false);
+    const auto result = UserJsWriter::WriteUserJs(platform::FolderItem(folder), store, false);
     EXPECT_EQ(result.outcome, UserJsWriter::Outcome::Written);
     EXPECT_EQ(result.body.count, 1);
     EXPECT_EQ(fakes::Sandbox::readFile(userJs),
-              (S("HEADER\n\n") + UserJsWriter::Compose(store, false).text).toUtf8());
+              (UserJs::Header() + S("\n") + UserJsWriter::Compose(store, false).text).toUtf8());
     EXPECT_TRUE(result.message.isEmpty());
 }
 
-TEST(UserJsWriterAppend, RefusesWithoutFolderOrFileAndReportsWriteErrors) {
+TEST(UserJsWriterWrite, RefusesWithoutFolderOrFile) {
     fakes::Sandbox sandbox;
     const QStringList store = {S("user_pref('z.one', 1); // Section: Zen")};
     const QString folder = sandbox.makeProfile(S("abc.default"));
 
     QStringList messages;
-    auto r = UserJsWriter::AppendToUserJs(platform::FolderItem(), store, false);
+    auto r = UserJsWriter::WriteUserJs(platform::FolderItem(), store, false);
     EXPECT_EQ(r.outcome, UserJsWriter::Outcome::Refused);
     messages.append(r.message);
-    r = UserJsWriter::AppendToUserJs(platform::FolderItem(folder), store, false);
+    r = UserJsWriter::WriteUserJs(platform::FolderItem(folder), store, false);
     EXPECT_EQ(r.outcome, UserJsWriter::Outcome::Refused);
     messages.append(r.message);
     EXPECT_FALSE(QFile::exists(folder + S("/user.js")));
 
-    // A folder where user.js should be: no stream to append to, and no restart after it.
+    // A folder where user.js should be is not replaced, and no restart follows.
     QDir().mkpath(folder + S("/user.js"));
-    r = UserJsWriter::AppendToUserJs(platform::FolderItem(folder), store, false);
+    r = UserJsWriter::WriteUserJs(platform::FolderItem(folder), store, false);
     EXPECT_EQ(r.outcome, UserJsWriter::Outcome::Refused);
     messages.append(r.message);
+    EXPECT_TRUE(QFileInfo(folder + S("/user.js")).isDir());
     EXPECT_EQ(messages,
               QStringList({S("Erreur : Dossier de profil Firefox non défini."),
                            S("Erreur : Le fichier user.js est introuvable."),
                            S("Erreur : Impossible de créer ou ouvrir user.js")}));
 }
 
-TEST(UserJsWriterAppend, AFailedWriteIsReportedInFrenchWithTheFormerCopy) {
+// A write past the file-size limit below the former user.js's size, with SIGXFSZ at its default
+// action, which would end the program: here it fails, reported in French, and user.js stays
+// whole, its times too, with no new file beside it.
+TEST(UserJsWriterWrite, AWritePastTheFileSizeLimitFailsAndLeavesUserJsAsItWas) {
     fakes::Sandbox sandbox;
     const QString folder = sandbox.makeProfile(S("abc.default"));
-    fakes::Sandbox::writeFile(folder + S("/user.js"), "HEADER\n");
+    const QByteArray former(200, 'f');
+    const QString userJs = fakes::Sandbox::writeFile(folder + S("/user.js"), former);
+    const std::optional<platform::FileTimes> before = platform::FolderItem(userJs).times();
     const platform::FolderItem copy(folder + S("/user.js.bak"));
-    UserJsWriter::Result r;
-    {
-        // Root ignores permission bits; a file size limit stops the write itself.
-        const faults::FileSizeLimit limit(7);
-        r = UserJsWriter::AppendToUserJs(platform::FolderItem(folder), {S("user_pref('z.one', 1); // Section: Zen")}, false,
-                                         copy);
-    }
-    EXPECT_EQ(r.outcome, UserJsWriter::Outcome::WriteError);
-    EXPECT_EQ(r.message, S("Erreur d'écriture dans user.js : Fichier trop volumineux\n"
-                           "Votre ancien user.js a été sauvegardé dans ") +
-                             copy.nativePath());
+    const QStringList store = {S("user_pref('z.one', 1); // Section: Zen")};
+
+    const auto writeUnderTheLimit = [&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit lowered{rlim_t(former.size() / 2), limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lowered);
+        const UserJsWriter::Result r = UserJsWriter::WriteUserJs(platform::FolderItem(folder), store, false, copy);
+        setrlimit(RLIMIT_FSIZE, &limit);  // for the report, which goes to a file
+        std::fputs(r.message.toUtf8().constData(), stderr);
+        std::_Exit(r.outcome == UserJsWriter::Outcome::WriteError ? 0 : 1);
+    };
+    EXPECT_EXIT(writeUnderTheLimit(), testing::ExitedWithCode(0),
+        "^Erreur d'écriture dans user\\.js : Fichier trop volumineux\nVotre ancien user\\.js a été sauvegardé dans .*/user\\.js\\.bak$");
+    EXPECT_EQ(fakes::Sandbox::readFile(userJs), former);
+    EXPECT_EQ(platform::FolderItem(userJs).times()->modified, before->modified);
+    EXPECT_EQ(platform::FolderItem(userJs).times()->statusChanged, before->statusChanged);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{S("user.js")});
 }

@@ -1,6 +1,8 @@
-// The copy of user.js kept before Apply rewrites it or the reset deletes it, under the faults that
-// could lose the user's lines: each case ends with the exact bytes of user.js and of every copy
-// beside it, and with the messages shown.
+// The copy of user.js kept before Apply rewrites it or the reset deletes it, and the rewrite itself,
+// under the faults that could lose the user's lines, at each step: the copy, the new file, its
+// writing, and its taking user.js's place. Each case ends with the exact bytes of user.js and of
+// every file named after it (a new file left behind would be one), with user.js's times when it
+// is to stay as it was, and with the messages shown.
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +37,13 @@ QByteArray largeHandWritten() {
     return bytes;
 }
 
-enum class Fault { None, ShortRead, ReadOnlyUserJs, SizeLimit };
+enum class Fault {
+    None,
+    ShortRead,       // reading user.js fails past its first 64 KiB
+    ReadOnlyUserJs,  // user.js can be neither opened for writing nor replaced
+    ReadOnlyFolder,  // no new file can be made in the profile folder
+    SizeLimit,       // no file may grow past half of user.js
+};
 enum class Action { Apply, Reset };
 
 struct Case {
@@ -59,6 +67,7 @@ protected:
         fakes::Sandbox::writeFile(userJs, c.userJs);
         for (auto it = c.copiesBefore.cbegin(); it != c.copiesBefore.cend(); ++it)
             fakes::Sandbox::writeFile(folder + S("/") + it.key(), it.value());
+        const std::optional<platform::FileTimes> before = platform::FolderItem(userJs).times();
         forgetCalls();
 
         for (int press = 0; press < c.presses; ++press) {
@@ -66,6 +75,7 @@ protected:
             std::optional<faults::FileSizeLimit> limit;
             if (c.fault == Fault::ShortRead) faulty.emplace(userJs, QString());
             if (c.fault == Fault::ReadOnlyUserJs) faulty.emplace(QString(), userJs);
+            if (c.fault == Fault::ReadOnlyFolder) faulty.emplace(QString(), folder);
             if (c.fault == Fault::SizeLimit) limit.emplace(c.userJs.size() / 2);
             if (c.action == Action::Apply) {
                 w.modifiedPrefs = {kPending};
@@ -81,6 +91,10 @@ protected:
             EXPECT_EQ(fakes::Sandbox::readFile(userJs), *c.userJsAfter);
         else
             EXPECT_FALSE(QFileInfo::exists(userJs));
+        if (c.userJsAfter == c.userJs) {
+            EXPECT_EQ(platform::FolderItem(userJs).times()->modified, before->modified);
+            EXPECT_EQ(platform::FolderItem(userJs).times()->statusChanged, before->statusChanged);
+        }
         QMap<QString, QByteArray> copies;
         for (const QString& name : QDir(folder).entryList({S("user.js.*")}, QDir::Files | QDir::Hidden))
             copies.insert(name, fakes::Sandbox::readFile(folder + S("/") + name));
@@ -133,6 +147,8 @@ TEST_F(UserJsBackupFaults, HandWrittenLinesAreKeptWholeAndOnlyOnce) {
          {{S("user.js.bak"), "older"}, {S("user.js.bak-2"), handLine}}, {kWrittenOne + kSavedIn + S("user.js.bak-2")}},
         {"a copy that cannot be written", handLine, {}, Fault::SizeLimit, Action::Apply, 1, handLine, {},
          {S("Erreur : ") + cannotSave + S("réécrire : Fichier trop volumineux"), kNotPrepared}},
+        {"a new user.js that cannot be written whole", ownLines, {}, Fault::SizeLimit, Action::Apply, 1, ownLines, {},
+         {S("Erreur d'écriture dans user.js : Fichier trop volumineux")}},
         {"reset with a hand-written line", handLine, {}, Fault::None, Action::Reset, 1, std::nullopt,
          {{S("user.js.bak"), handLine}}, {kRenamed, S("Le fichier user.js a été supprimé avec succès.") + savedBak}},
         {"reset with lines of the application's own", ownLines, {}, Fault::None, Action::Reset, 1, std::nullopt, {},
@@ -142,17 +158,23 @@ TEST_F(UserJsBackupFaults, HandWrittenLinesAreKeptWholeAndOnlyOnce) {
     });
 }
 
-TEST_F(UserJsBackupFaultsUnderFaultShim, AFailingDiskOrAReadOnlyUserJsLosesNothing) {
+TEST_F(UserJsBackupFaultsUnderFaultShim, AFailingDiskOrAFileThatCannotBeWrittenLosesNothing) {
     REQUIRE_FAULT_SHIM();
     const QByteArray large = largeHandWritten();
     const QByteArray handLine = (UserJs::Header() + S("\nuser_pref(\"my.own\", \"kept\");\n")).toUtf8();
-    const QString readOnly = S("Erreur : Système de fichiers en lecture seule") + kSavedIn + S("user.js.bak");
+    const QByteArray ownLines = inZen("user_pref(\"browser.warnOnQuit\", false);");
+    const QString readOnly = S("Système de fichiers en lecture seule");
+    const QString notReplaced = S("Erreur d'écriture dans user.js : ") + readOnly;
 
     run({
         {"a read that fails past 64 KiB", large, {}, Fault::ShortRead, Action::Apply, 1, large, {},
          {S("Erreur : Impossible de sauvegarder user.js avant de le réécrire : Erreur d'entrée-sortie"), kNotPrepared}},
-        {"a user.js that cannot be written, pressed three times", handLine, {}, Fault::ReadOnlyUserJs, Action::Apply, 3,
-         handLine, {{S("user.js.bak"), handLine}},
-         {readOnly, kNotPrepared, readOnly, kNotPrepared, readOnly, kNotPrepared}},
+        {"no new file for the copy", handLine, {}, Fault::ReadOnlyFolder, Action::Apply, 1, handLine, {},
+         {S("Erreur : Impossible de sauvegarder user.js avant de le réécrire : ") + readOnly, kNotPrepared}},
+        {"no new file for user.js", ownLines, {}, Fault::ReadOnlyFolder, Action::Apply, 1, ownLines, {}, {notReplaced}},
+        {"a user.js that cannot be replaced, pressed three times", handLine, {}, Fault::ReadOnlyUserJs, Action::Apply,
+         3, handLine, {{S("user.js.bak"), handLine}},
+         {notReplaced + kSavedIn + S("user.js.bak"), notReplaced + kSavedIn + S("user.js.bak"),
+          notReplaced + kSavedIn + S("user.js.bak")}},
     });
 }

@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #ifdef VANTIREL_GUI_TESTS
 #include "platform/gui/HostGuiServices.h"
@@ -70,6 +73,13 @@ QString Sandbox::writeFile(const QString& path, const QByteArray& bytes) {
 QByteArray Sandbox::readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Sandbox::setModified(const QString& path, platform::FileTime time) {
+    constexpr platform::FileTime second = 1000000000;
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(time / second), long(time % second)}};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+        ADD_FAILURE() << "cannot date " << path.toStdString();
 }
 
 }  // namespace fakes

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/FolderItem.h"
 #include "platform/Platform.h"
 #include "platform/gui/GuiServices.h"
 
@@ -163,6 +164,8 @@ public:
     // Writes a file (creating its folders) and returns its path.
     static QString writeFile(const QString& path, const QByteArray& bytes);
     static QByteArray readFile(const QString& path);
+    // Dates a file's content, as a copy that keeps the date does; the status change is now.
+    static void setModified(const QString& path, platform::FileTime time);
 
 private:
     QTemporaryDir home_;

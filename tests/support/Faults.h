@@ -1,10 +1,13 @@
 #pragma once
-// File faults that a test running as root can provoke. A size limit works everywhere; files that
-// fail as a failing disk or a read-only file system would need the shim of support/fault_shim.c. Only the plain Linux build loads it, in the ctest entries named
+// File faults that a test running as root can provoke. A size limit and an open-file limit work
+// everywhere; files that fail as a failing disk or a read-only file system would need the shim of
+// support/fault_shim.c. Only the plain Linux build loads it, in the ctest entries named
 // *_under_fault_shim, which run the tests whose names hold "UnderFaultShim"; elsewhere those
 // tests are skipped.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -17,8 +20,9 @@ using SetFaults = void (*)(const char*, const char*);
 
 inline SetFaults shim() { return reinterpret_cast<SetFaults>(dlsym(RTLD_DEFAULT, "vantirel_fault_shim_set")); }
 
-// While it lives: reading `readFails` fails with EIO past its first 64 KiB, and opening
-// `writeRefused` (the path exactly as the program opens it) for writing fails with EROFS.
+// While it lives: reading `readFails` fails with EIO past its first 64 KiB, and `writeRefused` (the
+// path exactly as the program names it) cannot be written, with EROFS: it is neither opened for
+// writing nor renamed onto, and when it is a folder no new file is made in it.
 class FaultyFiles {
 public:
     FaultyFiles(const QString& readFails, const QString& writeRefused) {
@@ -47,6 +51,25 @@ public:
 
 private:
     void (*ignored_)(int);
+    rlimit saved_{};
+};
+
+// While it lives, no file can be opened: every descriptor below the limit is taken, so opening
+// one fails with EMFILE, for root too.
+class OpenFileLimit {
+public:
+    OpenFileLimit() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowestFree = ::open("/dev/null", O_RDONLY);
+        ::close(lowestFree);
+        const rlimit limit{rlim_t(lowestFree), saved_.rlim_max};
+        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
+    ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+    OpenFileLimit(const OpenFileLimit&) = delete;
+    OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+
+private:
     rlimit saved_{};
 };
 

@@ -1,7 +1,8 @@
 // Loaded with LD_PRELOAD, makes chosen files fail as a failing disk or a read-only file system
 // would, which a test running as root cannot otherwise provoke: reads of one file fail with EIO
-// once its first 64 KiB have been read, and opening another for writing fails with EROFS. A test
-// names the files through vantirel_fault_shim_set, found with dlsym; without the shim that
+// once its first 64 KiB have been read, and another path cannot be written, with EROFS: neither
+// opened for writing nor renamed onto, and when it is a folder no new file is made in it. A test
+// names the paths through vantirel_fault_shim_set, found with dlsym; without the shim that
 // symbol is missing.
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -57,8 +58,14 @@ ssize_t __read_chk(int fd, void* buffer, size_t count, size_t size) {
     return read(fd, buffer, count);
 }
 
+// The path itself (with O_TMPFILE, a folder is opened to make a new file in it), or a new file
+// made directly in it.
 static int refused(const char* path, int flags) {
-    return readOnly[0] != '\0' && (flags & (O_WRONLY | O_RDWR)) != 0 && strcmp(path, readOnly) == 0;
+    if (readOnly[0] == '\0' || (flags & (O_WRONLY | O_RDWR)) == 0) return 0;
+    if (strcmp(path, readOnly) == 0) return 1;
+    const size_t length = strlen(readOnly);
+    return (flags & O_CREAT) != 0 && strncmp(path, readOnly, length) == 0 && path[length] == '/' &&
+           strchr(path + length + 1, '/') == NULL;
 }
 
 static mode_t modeArgument(int flags, va_list arguments) {
@@ -84,3 +91,20 @@ OPEN_SHIM(open, (const char* path, int flags, ...), (path, flags, mode))
 OPEN_SHIM(open64, (const char* path, int flags, ...), (path, flags, mode))
 OPEN_SHIM(openat, (int folder, const char* path, int flags, ...), (folder, path, flags, mode))
 OPEN_SHIM(openat64, (int folder, const char* path, int flags, ...), (folder, path, flags, mode))
+
+// Each rename call of libc onto the refused path.
+#define RENAME_SHIM(name, parameters, target, arguments)            \
+    int name parameters {                                           \
+        static __typeof__(name)* real;                              \
+        if (!real) real = (__typeof__(name)*)dlsym(RTLD_NEXT, #name); \
+        if (readOnly[0] != '\0' && strcmp(target, readOnly) == 0) { \
+            errno = EROFS;                                          \
+            return -1;                                              \
+        }                                                           \
+        return real arguments;                                      \
+    }
+RENAME_SHIM(rename, (const char* from, const char* to), to, (from, to))
+RENAME_SHIM(renameat, (int fromFolder, const char* from, int toFolder, const char* to), to,
+            (fromFolder, from, toFolder, to))
+RENAME_SHIM(renameat2, (int fromFolder, const char* from, int toFolder, const char* to, unsigned flags), to,
+            (fromFolder, from, toFolder, to, flags))
