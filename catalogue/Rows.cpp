@@ -10,20 +10,12 @@ namespace CatalogueRows {
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-namespace {
-// Whether two values of the preference's kind have the same written form; nullopt when either
-// does not fit the kind, or the kind is text.
-std::optional<bool> sameBareForm(const QString& name, const QString& a, const QString& b) {
+bool SameValue(const QString& name, const QString& a, const QString& b) {
     const PrefKind kind = Catalogue::KindOf(name);
     if (const auto bareA = PrefKinds::BareForm(a, kind)) {
         if (const auto bareB = PrefKinds::BareForm(b, kind)) return *bareA == *bareB;
     }
-    return std::nullopt;
-}
-}  // namespace
-
-bool SameValue(const QString& name, const QString& a, const QString& b) {
-    return sameBareForm(name, a, b).value_or(SameText(a, b));
+    return SameText(a, b);
 }
 
 namespace {

@@ -102,23 +102,15 @@ void FolderItem::remove() const {
 
 namespace {
 
-// Refuses a folder, and anything else that is not a plain file: opening a pipe waits for a
-// writer or a reader that may never come.
-void refuseAllButAPlainFile(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir()) throw FileError(path + QStringLiteral(" est un dossier"));
-    if (info.exists() && !info.isFile()) throw FileError(path + QStringLiteral(" n'est pas un fichier ordinaire"));
-}
-
 struct OpenFile {
     int descriptor;
     qint64 size;
 };
 
 // Opened without blocking and looked at again once open, so that a pipe swapped in after the
-// look-up above cannot hang the reader or the writer either.
+// first look cannot hang the reader or the writer either.
 OpenFile openPlainFile(const QString& path, int flags) {
-    refuseAllButAPlainFile(path);
+    FolderItem(path).requirePlainFile();
     const int fd = ::open(native(path).constData(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) throwSystemError(errno);
     struct stat st {};
@@ -231,7 +223,12 @@ QString FolderItem::readText() const { return QString::fromUtf8(readBytes()); }
 
 void FolderItem::replaceText(const QString& text) const { replaceBytes(text.toUtf8()); }
 
-void FolderItem::requirePlainFile() const { refuseAllButAPlainFile(path_); }
+// Opening a pipe waits for a writer or a reader that may never come.
+void FolderItem::requirePlainFile() const {
+    const QFileInfo info(path_);
+    if (info.isDir()) throw FileError(path_ + QStringLiteral(" est un dossier"));
+    if (info.exists() && !info.isFile()) throw FileError(path_ + QStringLiteral(" n'est pas un fichier ordinaire"));
+}
 
 void FolderItem::replaceBytes(const QByteArray& bytes) const {
     requirePlainFile();
