@@ -59,6 +59,9 @@ constexpr VersionCondition Below(int version) { return {VersionCondition::Kind::
 // The catalogue's default for a preference (names compared ignoring letter case): that of the
 // first row that carries it, in page order; nullopt for a name that no row carries.
 std::optional<QString> DefaultOf(const QString& name);
+// The default of the row shown for that Firefox version text that carries the preference: the
+// first such row, in page order; nullopt when no row shown carries it.
+std::optional<QString> DefaultOf(const QString& name, const QString& firefoxVersion);
 // The kind of a preference, from its default. The tables give a name that two rows carry the same
 // kind. A name that no row carries is a text.
 PrefKind KindOf(const QString& name);

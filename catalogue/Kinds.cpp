@@ -29,6 +29,17 @@ std::optional<QString> DefaultOf(const QString& name) {
     return found == defaults().cend() ? std::nullopt : std::optional(*found);
 }
 
+std::optional<QString> DefaultOf(const QString& name, const QString& firefoxVersion) {
+    for (const Page& page : CategoryPages()) {
+        for (const CatalogueRow* row : AdmittedRows(*page.rows, firefoxVersion)) {
+            for (qsizetype i = 0; i < row->names.size(); ++i) {
+                if (row->names[i].compare(name, Qt::CaseInsensitive) == 0) return row->defaults.value(i);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 PrefKind KindOf(const QString& name) {
     const std::optional<QString> byDefault = DefaultOf(name);
     return byDefault ? PrefKinds::OfDefault(*byDefault) : PrefKind::Text;

@@ -30,9 +30,9 @@ void Window1::Btn_Apply_Pressed() {
 
     // Read before the rewrite: the lines of earlier presses that Firefox has not read yet go back in.
     const platform::FolderItem profile = ActiveProfileFolder();
-    const std::optional<UserJs::Snapshot> before = UserJs::TakeSnapshot(profile.child(QStringLiteral("user.js")));
-    const UserJs::FirefoxRecords firefox = UserJs::ReadFirefoxRecords(profile, LoadPrefsIntoDictionary());
-    const QList<UserJs::OwnLine> waiting = before ? UserJs::Waiting(*before, firefox) : QList<UserJs::OwnLine>();
+    const std::optional<UserJs::Content> before = UserJs::ReadFile(profile.child(QStringLiteral("user.js")));
+    const TextMap prefsJs = LoadPrefsIntoDictionary();
+    const QList<UserJs::OwnLine> waiting = before ? UserJs::Waiting(*before, prefsJs) : QList<UserJs::OwnLine>();
 
     platform::FolderItem backup;
     if (!PrepareUserJS(&backup)) {
@@ -49,7 +49,8 @@ void Window1::Btn_Apply_Pressed() {
         modifiedPrefs.clear();
         // Firefox starts next with prefs.js and the user.js just written: a value the rows showed
         // that the write did not carry gives way to what Firefox has.
-        nextStartValues = UserJs::NextStartValues(firefox.prefsJs, result.body.written, nextStartValues);
+        nextStartValues =
+            UserJs::NextStartValuesAfterWrite(prefsJs, result.body.written, nextStartValues, FirefoxVersion);
         prefsDict = nextStartValues;
         ShowCurrentValues();
         platform::dialogs().messageBox(UserJsWriter::CountMessage(result.body.count, result.body.kept) +

@@ -5,16 +5,17 @@
 #include "platform/Platform.h"
 #include "platform/gui/GuiServices.h"
 #include "profiles/UserJsContent.h"
+#include "profiles/UserJsFormat.h"
 #include "shell/App.h"
 #include "shell/Window1.h"
 
 namespace {
 // Creates the profile's missing user.js; false when the reload must stop here.
-bool EnsureUserJs(Window1& window, App& app) {
+bool EnsureUserJs(App& app) {
     const platform::FolderItem userJs = app.FirefoxProfileFolder.child(QStringLiteral("user.js"));
     if (userJs.exists()) return true;
     try {
-        userJs.createText(window.GetUserJSHeader() + QLatin1Char('\n'));
+        userJs.createText(UserJs::HeaderAndEmptyLine());
         platform::dialogs().messageBox(
             QStringLiteral("Le fichier 'user.js' a été créé dans votre dossier de profil Firefox."));
         return true;
@@ -54,7 +55,7 @@ void Window1::ReloadFirefoxProfile() {
         platform::dialogs().messageBox(QStringLiteral("Erreur : Dossier de profil Firefox non défini."));
         return;
     }
-    if (!EnsureUserJs(*this, *app)) return;
+    if (!EnsureUserJs(*app)) return;
 
     TextMap sections;
     for (const Catalogue::Page& page : Catalogue::CategoryPages()) sections.insert(page.loaderName, page.sectionName);
@@ -67,8 +68,8 @@ void Window1::ReloadFirefoxProfile() {
     // What an earlier Apply wrote and Firefox has not read yet is what Firefox starts with next:
     // the rows show it, and it is the value they are first seen with.
     const platform::FolderItem profile = app->FirefoxProfileFolder;
-    const std::optional<UserJs::Snapshot> userJs = UserJs::TakeSnapshot(profile.child(QStringLiteral("user.js")));
-    nextStartValues = UserJs::NextStartValues(UserJs::ReadFirefoxRecords(profile, LoadPrefsIntoDictionary()), userJs);
+    nextStartValues = UserJs::NextStartValuesAtReload(LoadPrefsIntoDictionary(),
+                                                      UserJs::ReadFile(profile.child(QStringLiteral("user.js"))));
     prefsDict = nextStartValues;
 
     // The page switch empties the list first.

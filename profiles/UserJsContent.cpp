@@ -1,5 +1,9 @@
 #include "profiles/UserJsContent.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
@@ -7,239 +11,432 @@
 
 #include "catalogue/Catalogue.h"
 #include "profiles/JsString.h"
-#include "profiles/PrefKinds.h"
 #include "profiles/PrefsJs.h"
 #include "profiles/UserJsFormat.h"
 
 namespace UserJs {
 
 namespace {
-bool isOwnMarker(const QString& line) {
-    if (line == D1 || line == D2 || line == D3 || line == D4 || line == E1 || line == E2) return true;
-    for (const QString& section : SectionNames()) {
-        if (line == SectionMarker(section)) return true;
-    }
-    return false;
-}
 
-// The position of the section whose heading the line is, or -1.
-qsizetype headingSection(const QString& line) {
-    const QStringList& sections = SectionNames();
-    for (qsizetype i = 0; i < sections.size(); ++i) {
-        if (line == SectionHeading(sections[i])) return i;
-    }
-    return -1;
-}
+// ---- Firefox's preference reader, over the file's bytes.
 
-// A string literal exactly as the writer encodes its text.
-bool isWrittenLiteral(const QString& value) {
-    if (value.size() < 2 || !value.startsWith(QLatin1Char('"')) || !value.endsWith(QLatin1Char('"'))) return false;
-    const QString inner = value.mid(1, value.size() - 2);
-    return JsString::Encode(JsString::Decode(inner)) == inner;
-}
-
-// A line the writer can have put into the block of the section at that position: a preference of
-// the section's page, its value in the written form of the preference's kind.
-std::optional<OwnLine> ownPreferenceLine(const QString& line, qsizetype section) {
-    static const QRegularExpression assignment(QStringLiteral(R"re(^user_pref\("([^"\\]*)", (.*)\);$)re"));
-    const QRegularExpressionMatch match = assignment.match(line);
-    if (!match.hasMatch()) return std::nullopt;
-    const QString name = match.captured(1);
-    if (!Catalogue::PageNames(section, name)) return std::nullopt;
-    const QString value = match.captured(2);
-    const PrefKind kind = Catalogue::KindOf(name);
-    const bool written = kind == PrefKind::Text ? isWrittenLiteral(value) : PrefKinds::BareForm(value, kind) == value;
-    if (!written) return std::nullopt;
-    return OwnLine{section, line, name, PrefsJs::ParseLine(line)->second};
-}
-
-// The header's lines, as bytes, without their line ends.
-const QList<QByteArray>& headerLines() {
-    static const QList<QByteArray> lines = [] {
-        QList<QByteArray> out = Header().toUtf8().split('\n');
-        out.removeLast();  // what follows the last line end
-        return out;
-    }();
-    return lines;
-}
-
-// Whether a /* */ comment is open at the end of the line, given whether it was at its start, as
-// Firefox's reader sees comments: not inside a string, and not behind // or #, which end at the
-// line's end.
-bool commentOpenAfter(QByteArrayView line, bool open) {
-    char quote = 0;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        const char next = i + 1 < line.size() ? line[i + 1] : '\0';
-        if (open) {
-            if (c == '*' && next == '/') {
-                open = false;
-                ++i;
-            }
-        } else if (quote) {
-            if (c == '\\')
-                ++i;
-            else if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '#' || (c == '/' && next == '/')) {
-            break;
-        } else if (c == '/' && next == '*') {
-            open = true;
-            ++i;
-        }
-    }
-    return open;
-}
-
-// A line without its end; `inComment` when it starts within a /* */ comment.
-struct FileLine {
-    QByteArrayView bytes;
-    bool inComment = false;
+// A stretch of the file, from its first byte to the one after its last.
+struct Span {
+    qsizetype from;
+    qsizetype to;
 };
 
-// The lines as Firefox reads them: LF, CR LF and a CR alone each end one. `lfOnly` tells whether
-// every line ends in LF alone, the last one included.
-QList<FileLine> splitLines(const QByteArray& bytes, bool& lfOnly) {
-    QList<FileLine> lines;
-    bool inComment = false;
-    const auto add = [&](qsizetype from, qsizetype to) {
-        const QByteArrayView line = QByteArrayView(bytes).sliced(from, to - from);
-        lines.append({line, inComment});
-        inComment = commentOpenAfter(line, inComment);
-    };
-    lfOnly = true;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\n' && bytes[i] != '\r') continue;
-        add(start, i);
-        if (bytes[i] == '\r') {
-            lfOnly = false;
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+struct Token {
+    enum Kind { Punctuation, Word, String, Integer, Error, End };
+    Token(Kind kind, qsizetype from, char punctuation = 0, QByteArray text = {}, quint32 integer = 0)
+        : kind(kind), from(from), punctuation(punctuation), text(std::move(text)), integer(integer) {}
+    Kind kind;
+    qsizetype from;
+    char punctuation;
+    QByteArray text;   // a word, or a string's value
+    quint32 integer;   // an integer's digits, without a sign
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool isWordChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+class Lexer {
+public:
+    // A NUL byte ends the file for Firefox.
+    explicit Lexer(QByteArrayView bytes) : text_(bytes.first(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'))) {}
+
+    Token next() {
+        for (;;) {
+            const qsizetype from = at_;
+            if (at_ >= text_.size()) return {Token::End, from};
+            const char c = text_[at_++];
+            if (isBlank(c) || isLineEnd(c)) continue;
+            switch (c) {
+                case '(': case ')': case '+': case ',': case '-': case ';':
+                    return {Token::Punctuation, from, c};
+                case '"': case '\'':
+                    return string(c, from);
+                case '#':
+                    skipLine();
+                    continue;
+                case '/':
+                    if (peek() == '/') {
+                        skipLine();
+                        continue;
+                    }
+                    if (peek() == '*') {
+                        const qsizetype close = text_.indexOf("*/", at_ + 1);
+                        at_ = close < 0 ? text_.size() : close + 2;
+                        if (close < 0) return {Token::Error, from};  // a comment left open
+                        blockComments_.append({from, at_});
+                        continue;
+                    }
+                    if (at_ < text_.size()) ++at_;  // taken with the '/'
+                    return {Token::Error, from};
+                default:
+                    break;
+            }
+            if (isDigit(c)) return integer(c, from);
+            if (isWordChar(c)) {
+                while (isWordChar(peek())) ++at_;
+                return {Token::Word, from, 0, text_.sliced(from, at_ - from).toByteArray()};
+            }
+            return {Token::Error, from};
         }
-        start = i + 1;
     }
-    if (start < bytes.size()) {
-        add(start, bytes.size());
-        lfOnly = false;
+
+    QByteArrayView text() const { return text_; }
+    const QList<Span>& blockComments() const { return blockComments_; }
+    // The strings, which may run over line ends as /* */ comments do.
+    const QList<Span>& strings() const { return strings_; }
+
+private:
+    char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+
+    void skipLine() {
+        while (at_ < text_.size() && !isLineEnd(text_[at_])) ++at_;
     }
-    return lines;
+
+    Token integer(char first, qsizetype from) {
+        quint64 value = quint64(first - '0');
+        bool overflow = false;
+        while (isDigit(peek())) {
+            value = value * 10 + quint64(text_[at_++] - '0');
+            overflow = overflow || value > std::numeric_limits<quint32>::max();
+            if (overflow) value = 0;
+        }
+        if (overflow || isWordChar(peek())) return {Token::Error, from};  // "123abc" is read again from "abc"
+        return {Token::Integer, from, 0, {}, quint32(value)};
+    }
+
+    // Hexadecimal digits of an escape; a character that is none is left to be read again.
+    std::optional<char16_t> hex(int count) {
+        char16_t value = 0;
+        for (int k = 0; k < count; ++k) {
+            const char c = peek();
+            const int digit = isDigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+            if (digit < 0) return std::nullopt;
+            value = char16_t(value * 16 + digit);
+            ++at_;
+        }
+        return value;
+    }
+
+    // A string literal up to its closing quote, over line ends; a bad escape spoils it but not
+    // where it ends.
+    Token string(char quote, qsizetype from) {
+        QByteArray value;
+        bool spoiled = false;
+        for (;;) {
+            if (at_ >= text_.size()) {
+                spoiled = true;  // never closed
+                break;
+            }
+            const char c = text_[at_++];
+            if (c == quote) break;
+            if (c != '\\') {
+                value += c;
+                continue;
+            }
+            if (at_ >= text_.size()) continue;
+            const char e = text_[at_++];
+            switch (e) {
+                case '"': case '\'': case '\\': value += e; break;
+                case 'n': value += '\n'; break;
+                case 'r': value += '\r'; break;
+                case 'x': {
+                    const std::optional<char16_t> byte = hex(2);
+                    if (byte && *byte != 0)
+                        value += char(*byte);
+                    else
+                        spoiled = true;
+                    break;
+                }
+                case 'u': {
+                    const std::optional<char16_t> unit = hex(4);
+                    if (!unit || *unit == 0 || QChar::isLowSurrogate(*unit)) {
+                        spoiled = true;
+                    } else if (QChar::isHighSurrogate(*unit)) {
+                        std::optional<char16_t> low;
+                        if (peek() == '\\') {
+                            ++at_;
+                            if (peek() == 'u') {
+                                ++at_;
+                                low = hex(4);
+                            }
+                        }
+                        if (low && QChar::isLowSurrogate(*low)) {
+                            const QChar pair[2] = {QChar(*unit), QChar(*low)};
+                            value += QString(pair, 2).toUtf8();
+                        } else {
+                            spoiled = true;
+                        }
+                    } else {
+                        value += QString(QChar(*unit)).toUtf8();
+                    }
+                    break;
+                }
+                default:
+                    --at_;  // read again as a character of the string
+                    spoiled = true;
+            }
+        }
+        strings_.append({from, at_});
+        return {spoiled ? Token::Error : Token::String, from, 0, value};
+    }
+
+    QByteArrayView text_;
+    qsizetype at_ = 0;
+    QList<Span> blockComments_;
+    QList<Span> strings_;
+};
+
+// One preference set by a file: only "user_pref" sets the value Firefox uses over its default.
+struct Assignment {
+    bool user = false;
+    qsizetype from = 0;
+    QByteArray name;
+    enum Type { Boolean, Integer, String } type = Boolean;
+    QByteArray string;
+    qint64 number = 0;  // a Boolean's too
+};
+
+// The assignments Firefox takes, in file order; on a syntax error it skips to the next ';'.
+QList<Assignment> parse(Lexer& lexer) {
+    QList<Assignment> out;
+    Token token = lexer.next();
+    const auto is = [&token](char c) { return token.kind == Token::Punctuation && token.punctuation == c; };
+    const auto recover = [&] {
+        while (token.kind != Token::End && !is(';')) token = lexer.next();
+        if (token.kind != Token::End) token = lexer.next();
+    };
+    while (token.kind != Token::End) {
+        Assignment a;
+        a.from = token.from;
+        if (token.kind != Token::Word ||
+            (token.text != "user_pref" && token.text != "pref" && token.text != "sticky_pref")) {
+            recover();
+            continue;
+        }
+        a.user = token.text == "user_pref";
+        token = lexer.next();
+        if (!is('(')) { recover(); continue; }
+        token = lexer.next();
+        if (token.kind != Token::String) { recover(); continue; }
+        a.name = token.text;
+        token = lexer.next();
+        if (!is(',')) { recover(); continue; }
+        token = lexer.next();
+        constexpr qint64 largest = std::numeric_limits<qint32>::max();
+        if (token.kind == Token::Word && (token.text == "true" || token.text == "false")) {
+            a.number = token.text == "true";
+        } else if (token.kind == Token::String) {
+            a.type = Assignment::String;
+            a.string = token.text;
+        } else if (token.kind == Token::Integer && token.integer <= largest) {
+            a.type = Assignment::Integer;
+            a.number = token.integer;
+        } else if (is('-') || is('+')) {
+            const bool negative = is('-');
+            token = lexer.next();
+            if (token.kind != Token::Integer || token.integer > largest + (negative ? 1 : 0)) { recover(); continue; }
+            a.type = Assignment::Integer;
+            a.number = negative ? -qint64(token.integer) : qint64(token.integer);
+        } else {
+            recover();
+            continue;
+        }
+        token = lexer.next();
+        if (!is(')')) { recover(); continue; }
+        token = lexer.next();
+        if (!is(';')) { recover(); continue; }
+        out.append(a);
+        token = lexer.next();
+    }
+    return out;
 }
 
-// Firefox records in prefs.js the second its last run started, as an integer preference, at a clean
-// quit or some time into the run.
-constexpr QLatin1String kLastStart("toolkit.startup.last_success");
+// ---- The application's blocks within what Firefox reads.
 
-std::optional<qint64> lastStartSecond(const TextMap& prefsJs) {
-    bool number = false;
-    const qint64 second = prefsJs.value(kLastStart).toLongLong(&number);
-    if (!number || second > std::numeric_limits<qint32>::max()) return std::nullopt;  // no Firefox wrote it
-    return second;
+std::optional<QString> strictUtf8(const QByteArray& bytes) {
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString text = decode(bytes);
+    if (decode.hasError()) return std::nullopt;
+    return text;
 }
 
-qint64 secondOf(platform::FileTime time) {
-    constexpr qint64 perSecond = 1000000000;
-    return time / perSecond - (time % perSecond < 0 ? 1 : 0);  // down, also before 1970
+// The section headings, as bytes, by position in SectionNames().
+const QList<QByteArray>& headings() {
+    static const QList<QByteArray> out = [] {
+        QList<QByteArray> list;
+        for (const QString& section : SectionNames()) list.append(SectionHeading(section).toUtf8());
+        return list;
+    }();
+    return out;
 }
 
-bool readByFirefox(const Snapshot& userJs, const FirefoxRecords& firefox) {
-    const bool lockTakenSince = firefox.lockTaken && *firefox.lockTaken <= firefox.readAt &&
-                                *firefox.lockTaken > userJs.cameToBe && firefox.prefsJsSaved &&
-                                *firefox.prefsJsSaved > *firefox.lockTaken;
-    if (lockTakenSince) return true;
-    const std::optional<qint64> started = lastStartSecond(firefox.prefsJs);
-    return started && *started <= secondOf(firefox.readAt) && *started > secondOf(userJs.cameToBe);
+// Where each block starts (its heading, at the end of the /* */ comment that ends with it: a
+// comment left open above closes there too) and ends (an empty line outside any string or
+// comment), in file order: the offset and the section's position, -1 for an end.
+QList<std::pair<qsizetype, qsizetype>> blockBounds(const Lexer& lexer) {
+    const QByteArrayView text = lexer.text();
+    QList<std::pair<qsizetype, qsizetype>> bounds;
+    const auto lineStart = [&text](qsizetype at) {
+        while (at > 0 && !isLineEnd(text[at - 1])) --at;
+        return at;
+    };
+    const auto blanksOnly = [](QByteArrayView part) { return std::all_of(part.begin(), part.end(), isBlank); };
+
+    for (const Span& comment : lexer.blockComments()) {
+        qsizetype lineEnd = comment.to;
+        while (lineEnd < text.size() && !isLineEnd(text[lineEnd])) ++lineEnd;
+        if (!blanksOnly(text.sliced(comment.to, lineEnd - comment.to))) continue;
+        const qsizetype start = lineStart(comment.to);
+        const qsizetype section = headings().indexOf(text.sliced(start, comment.to - start).trimmed().toByteArray());
+        if (section >= 0) bounds.append({comment.to, section});
+    }
+
+    // The strings and comments that run over line ends, to pass over the empty lines within them.
+    QList<Span> sorted = lexer.strings() + lexer.blockComments();
+    std::sort(sorted.begin(), sorted.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+    const auto inside = [&sorted](qsizetype at) {
+        const auto after = std::upper_bound(sorted.cbegin(), sorted.cend(), at, [](qsizetype x, const Span& s) { return x < s.from; });
+        return after != sorted.cbegin() && std::prev(after)->to > at;
+    };
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && !isLineEnd(text[end])) ++end;
+        if (end < text.size() && blanksOnly(text.sliced(start, end - start)) && !inside(start)) bounds.append({start, -1});
+        start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    }
+    std::sort(bounds.begin(), bounds.end());
+    return bounds;
 }
 
-// Both values are in the form Firefox writes, so a value it holds is the same text.
-bool heldInPrefsJs(const OwnLine& line, const TextMap& prefsJs) {
-    return prefsJs.contains(line.name) && prefsJs.value(line.name) == line.value;
+// The text an own line is written in, when the assignment sets a preference of the section's page
+// to a value of its kind.
+std::optional<OwnLine> ownLine(const Assignment& a, qsizetype section) {
+    const std::optional<QString> name = strictUtf8(a.name);
+    if (!name || !Catalogue::PageNames(section, *name)) return std::nullopt;
+    QString value;
+    switch (Catalogue::KindOf(*name)) {
+        case PrefKind::Boolean:
+            if (a.type != Assignment::Boolean) return std::nullopt;
+            value = a.number ? QStringLiteral("true") : QStringLiteral("false");
+            break;
+        case PrefKind::Integer:
+            if (a.type != Assignment::Integer) return std::nullopt;
+            value = QString::number(a.number);
+            break;
+        case PrefKind::Text: {
+            const std::optional<QString> string = a.type == Assignment::String ? strictUtf8(a.string) : std::nullopt;
+            if (!string) return std::nullopt;
+            value = QLatin1Char('"') + JsString::Encode(*string) + QLatin1Char('"');
+            break;
+        }
+    }
+    const QString text = QStringLiteral("user_pref(\"") + JsString::Encode(*name) + QStringLiteral("\", ") + value +
+                         QStringLiteral(");");
+    return OwnLine{section, text, *name, PrefsJs::ParseLine(text)->second};
 }
+
+QString digestOf(const QList<OwnLine>& ownLines) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const OwnLine& line : ownLines) hash.addData((line.text + QLatin1Char('\n')).toUtf8());
+    return QString::fromLatin1(hash.result().left(4).toHex());
+}
+
+// The mark a write gives (see NewMark), with its digest captured.
+const QRegularExpression& markShape() {
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z [0-9a-f]{8} ([0-9a-f]{8})$)"));
+    return shape;
+}
+
+bool heldInPrefsJs(const QString& name, const QString& value, const TextMap& prefsJs) {
+    return prefsJs.contains(name) && prefsJs.value(name) == value;
+}
+
 }  // namespace
 
 Content Read(const QByteArray& bytes) {
     Content content;
-    if (bytes.isEmpty()) return content;
-    bool lfOnly = true;
-    const QList<FileLine> lines = splitLines(bytes, lfOnly);
-    const QList<QByteArray>& header = headerLines();
-    const bool headerFirst =
-        lines.size() >= header.size() &&
-        std::equal(header.cbegin(), header.cend(), lines.cbegin(), [](const QByteArray& expected, const FileLine& line) {
-            return line.bytes == expected;
-        });
-    content.onlyOwn = lfOnly && headerFirst;
+    Lexer lexer(bytes);
+    const QList<Assignment> assignments = parse(lexer);
+    const QList<std::pair<qsizetype, qsizetype>> bounds = blockBounds(lexer);
 
-    qsizetype section = -1;  // the block the line stands in, none outside
-    for (qsizetype n = headerFirst ? header.size() : 0; n < lines.size(); ++n) {
-        QStringDecoder decode(QStringDecoder::Utf8);
-        const QString line = decode(lines[n].bytes);
-        if (decode.hasError()) {
-            content.onlyOwn = false;
-        } else if (line.isEmpty()) {
-            section = -1;
-        } else if (isOwnMarker(line)) {
-            continue;
-        } else if (lines[n].inComment) {
-            content.onlyOwn = false;  // text of a comment, whatever it looks like
-        } else if (const qsizetype heading = headingSection(line); heading >= 0) {
-            section = heading;
-        } else if (std::optional<OwnLine> own = section < 0 ? std::nullopt : ownPreferenceLine(line, section)) {
-            content.ownLines.removeIf([&own](const OwnLine& earlier) { return earlier.name == own->name; });
-            content.ownLines.append(*own);
-        } else {
-            content.onlyOwn = false;
-        }
+    QHash<QByteArray, qsizetype> lastOfName;  // the assignment Firefox keeps for each name
+    for (qsizetype i = 0; i < assignments.size(); ++i) {
+        if (assignments[i].user) lastOfName.insert(assignments[i].name, i);
     }
+    qsizetype section = -1;
+    auto bound = bounds.cbegin();
+    for (qsizetype i = 0; i < assignments.size(); ++i) {
+        const Assignment& a = assignments[i];
+        for (; bound != bounds.cend() && bound->first <= a.from; ++bound) section = bound->second;
+        if (section < 0 || lastOfName.value(a.name, -1) != i) continue;
+        if (std::optional<OwnLine> own = ownLine(a, section)) content.ownLines.append(*own);
+    }
+
+    if (const qsizetype last = lastOfName.value(WrittenPref.toUtf8(), -1); last >= 0) {
+        const std::optional<QString> mark =
+            assignments[last].type == Assignment::String ? strictUtf8(assignments[last].string) : std::nullopt;
+        const QRegularExpressionMatch shape = mark ? markShape().match(*mark) : QRegularExpressionMatch();
+        if (shape.hasMatch() && shape.captured(1) == digestOf(content.ownLines)) content.mark = *mark;
+    }
+
+    QList<QStringList> bySection(SectionNames().size());
+    for (const OwnLine& line : std::as_const(content.ownLines)) bySection[line.section].append(line.text);
+    const QString markLine = content.mark.isEmpty() ? QString() : MarkLine(content.mark) + QLatin1Char('\n');
+    const auto written = [&](bool diagnostics) {
+        return (HeaderAndEmptyLine() + Blocks(bySection, diagnostics) + markLine).toUtf8();
+    };
+    content.onlyOwn = bytes.isEmpty() || bytes == Header().toUtf8() || bytes == HeaderAndEmptyLine().toUtf8() ||
+                      bytes == written(false) || bytes == written(true);
     return content;
 }
 
-std::optional<Snapshot> TakeSnapshot(const platform::FolderItem& userJs) {
+std::optional<Content> ReadFile(const platform::FolderItem& userJs) {
     if (!userJs.isFile()) return std::nullopt;
     try {
-        // The bytes first: a write between the two readings then dates them later, which keeps
-        // their lines rather than taking them for read.
-        const QByteArray bytes = userJs.readBytes();
-        const std::optional<platform::FileTimes> times = userJs.times();
-        if (!times) return std::nullopt;
-        return Snapshot{bytes, std::max(times->modified, times->statusChanged), Read(bytes).ownLines};
+        return Read(userJs.readBytes());
     } catch (const platform::FileError&) {
         return std::nullopt;
     }
 }
 
-FirefoxRecords ReadFirefoxRecords(const platform::FolderItem& profileFolder, TextMap prefsJs) {
-    const auto modified = [&profileFolder](const char* name) -> std::optional<platform::FileTime> {
-        if (const auto times = profileFolder.child(QLatin1String(name)).times()) return times->modified;
-        return std::nullopt;
-    };
-    FirefoxRecords records{std::move(prefsJs), modified(".parentlock"), modified("prefs.js")};
-    records.readAt = platform::Now();
-    return records;
+QString NewMark(const QList<OwnLine>& ownLines) {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
+           QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) +
+           QLatin1Char(' ') + digestOf(ownLines);
 }
 
-QList<OwnLine> Waiting(const Snapshot& userJs, const FirefoxRecords& firefox) {
-    if (readByFirefox(userJs, firefox)) return {};
+QList<OwnLine> Waiting(const Content& userJs, const TextMap& prefsJs) {
+    if (!userJs.mark.isEmpty() && heldInPrefsJs(WrittenPref, userJs.mark, prefsJs)) return {};
     QList<OwnLine> waiting = userJs.ownLines;
-    waiting.removeIf([&firefox](const OwnLine& line) { return heldInPrefsJs(line, firefox.prefsJs); });
+    // Both values are in the form Firefox writes, so a value it holds is the same text.
+    waiting.removeIf([&prefsJs](const OwnLine& line) { return heldInPrefsJs(line.name, line.value, prefsJs); });
     return waiting;
 }
 
-TextMap NextStartValues(const FirefoxRecords& firefox, const std::optional<Snapshot>& userJs) {
-    TextMap values = firefox.prefsJs;
+TextMap NextStartValuesAtReload(const TextMap& prefsJs, const std::optional<Content>& userJs) {
+    TextMap values = prefsJs;
     if (userJs) {
-        for (const OwnLine& line : Waiting(*userJs, firefox)) values.insert(line.name, line.value);
+        for (const OwnLine& line : Waiting(*userJs, prefsJs)) values.insert(line.name, line.value);
     }
     return values;
 }
 
-TextMap NextStartValues(const TextMap& prefsJs, const TextMap& written, const TextMap& before) {
+TextMap NextStartValuesAfterWrite(const TextMap& prefsJs, const TextMap& written, const TextMap& before,
+                                  const QString& firefoxVersion) {
     TextMap values = prefsJs;
     values.unite(written);
     for (const QString& name : before.keys()) {
         if (values.contains(name)) continue;
-        if (const std::optional<QString> byDefault = Catalogue::DefaultOf(name)) values.insert(name, *byDefault);
+        if (const std::optional<QString> byDefault = Catalogue::DefaultOf(name, firefoxVersion))
+            values.insert(name, *byDefault);
     }
     return values;
 }

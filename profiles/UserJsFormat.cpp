@@ -15,9 +15,11 @@ QString boxLine(const QString& text) {
     return (QStringLiteral(" * ") + text).leftJustified(kBoxWidth - 1, QLatin1Char(' ')) + QLatin1Char('*');
 }
 
-QString parrotLine(const QString& value) {
-    return QStringLiteral("user_pref(\"") + ParrotPref + QStringLiteral("\", \"") + value + QStringLiteral("\");");
+QString stringLine(const QString& name, const QString& value) {
+    return QStringLiteral("user_pref(\"") + name + QStringLiteral("\", \"") + value + QStringLiteral("\");");
 }
+
+QString parrotLine(const QString& value) { return stringLine(ParrotPref, value); }
 }  // namespace
 
 QString Header() {
@@ -46,6 +48,10 @@ QString Header() {
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
+QString HeaderAndEmptyLine() { return Header() + QLatin1Char('\n'); }
+
+QString MarkLine(const QString& mark) { return stringLine(WrittenPref, mark); }
+
 const QString D1 = QStringLiteral("/* START: Préférence interne personnalisée pour tester les erreurs de syntaxe");
 const QString D2 = QStringLiteral(
     " * [NOTE] Toutes les erreurs de syntaxe ne provoquent pas l'interruption de l'analyse, c'est-à-dire que le fait");
@@ -72,6 +78,28 @@ const QStringList& SectionNames() {
         return out;
     }();
     return names;
+}
+
+QString Blocks(const QList<QStringList>& linesBySection, bool diagnostics) {
+    QString text;
+    const auto add = [&text](const QString& line) { text += line + QLatin1Char('\n'); };
+    if (diagnostics) {
+        for (const QString* line : {&D1, &D2, &D3, &D4}) add(*line);
+    }
+    add(QString());
+    const QStringList& sections = SectionNames();
+    for (qsizetype i = 0; i < sections.size() && i < linesBySection.size(); ++i) {
+        if (linesBySection[i].isEmpty()) continue;
+        add(SectionHeading(sections[i]));
+        if (diagnostics) add(SectionMarker(sections[i]));
+        for (const QString& line : linesBySection[i]) add(line);
+        add(QString());
+    }
+    if (diagnostics) {
+        add(E1);
+        add(E2);
+    }
+    return text;
 }
 
 }  // namespace UserJs

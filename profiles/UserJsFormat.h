@@ -7,6 +7,8 @@ namespace UserJs {
 
 // The 16 header lines, each followed by a line feed.
 QString Header();
+// The header followed by its empty line: a user.js made ready for the blocks.
+QString HeaderAndEmptyLine();
 
 // Diagnostic marker lines; they all assign the application's own preference below.
 inline const QString ParrotPref = QStringLiteral("vantirel_user.js.parrot");
@@ -16,6 +18,10 @@ extern const QString D3;
 extern const QString D4;
 extern const QString E1;
 extern const QString E2;
+// The preference of the line that ends every write holding preference lines: its value, a mark
+// unique to that write, is kept by Firefox in prefs.js once it has read the file.
+inline const QString WrittenPref = QStringLiteral("vantirel_user.js.written");
+QString MarkLine(const QString& mark);
 // Line S of a section block.
 QString SectionMarker(const QString& sectionName);
 // "/*** [SECTION <name>] ***/"
@@ -23,5 +29,10 @@ QString SectionHeading(const QString& sectionName);
 
 // The six section names, those of Catalogue::CategoryPages, in their order.
 const QStringList& SectionNames();
+
+// What follows the header and its empty line: with diagnostics D1 to D4, an empty line, each
+// section's block that has lines (`linesBySection`, by position in SectionNames()): its heading,
+// with diagnostics its line S, its lines and an empty line; with diagnostics E1 and E2.
+QString Blocks(const QList<QStringList>& linesBySection, bool diagnostics);
 
 }  // namespace UserJs

@@ -48,7 +48,7 @@ bool Window1::CleanUserJS() {
     platform::FolderItem copy;
     if (!PrepareUserJS(&copy)) return false;
     try {
-        ActiveProfileFolder().child(kUserJs).replaceText(GetUserJSHeader() + QLatin1Char('\n'));
+        ActiveProfileFolder().child(kUserJs).replaceText(UserJs::HeaderAndEmptyLine());
         platform::log().write(QStringLiteral("Nettoyage du fichier user.js terminé et en-tête réécrit."));
         return true;
     } catch (const platform::FileError& e) {

@@ -57,26 +57,12 @@ Body Compose(const QStringList& pendingLines, bool diagnostics, const QList<User
         ++body.kept;
     }
 
-    auto add = [&body](const QString& line) { body.text += line + QLatin1Char('\n'); };
-    if (diagnostics) {
-        for (const QString* line : {&UserJs::D1, &UserJs::D2, &UserJs::D3, &UserJs::D4}) add(*line);
-    }
-    add(QString());
+    QList<QStringList> blocks(sections.size());
     for (qsizetype i = 0; i < sections.size(); ++i) {
-        if (kept[i].isEmpty() && fresh[i].isEmpty()) continue;
-        add(UserJs::SectionHeading(sections[i]));
-        if (diagnostics) add(UserJs::SectionMarker(sections[i]));
-        for (const QString& text : std::as_const(kept[i])) add(text);
-        for (const QString& text : std::as_const(fresh[i])) {
-            add(text);
-            ++body.count;
-        }
-        add(QString());
+        blocks[i] = kept[i] + fresh[i];
+        body.count += int(fresh[i].size());
     }
-    if (diagnostics) {
-        add(UserJs::E1);
-        add(UserJs::E2);
-    }
+    body.text = UserJs::Blocks(blocks, diagnostics);
     return body;
 }
 
@@ -107,8 +93,12 @@ Result WriteUserJs(const platform::FolderItem& profileFolder, const QStringList&
     if (!userJs.isFile()) return refuse(QStringLiteral("Erreur : Impossible de créer ou ouvrir user.js"));
 
     Body body = Compose(pendingLines, diagnostics, waiting);
+    QString text = UserJs::HeaderAndEmptyLine() + body.text;
+    // Last, so that a Firefox that stops reading at a syntax error above keeps no mark.
+    if (const QList<UserJs::OwnLine> own = UserJs::Read(text.toUtf8()).ownLines; !own.isEmpty())
+        text += UserJs::MarkLine(UserJs::NewMark(own)) + QLatin1Char('\n');
     try {
-        userJs.replaceText(UserJs::Header() + QLatin1Char('\n') + body.text);
+        userJs.replaceText(text);
     } catch (const platform::FileError& e) {
         return {Outcome::WriteError, {},
                 QStringLiteral("Erreur d'écriture dans user.js : ") + e.message() + UserJs::CopyNote(formerCopy)};

@@ -16,7 +16,7 @@ struct WrittenLine {
 WrittenLine Convert(const QString& pendingLine);
 
 struct Body {
-    QString text;     // everything after the header and its empty line
+    QString text;     // the blocks, as they follow the header and its empty line
     int count = 0;    // preference lines of the pending lines in it
     int kept = 0;     // earlier lines written again
     TextMap written;  // the value each preference line in it gives its preference
@@ -37,7 +37,7 @@ struct Result {
     QString message{};  // the refusal or the write error, for the caller to show; empty when written
 };
 // Replaces the user.js of that profile folder, whole or not at all, with the header, its empty
-// line and the composed body. A refusal (no folder, no user.js, not a plain file) or a write
+// line and the composed body, and when that holds own lines, the line of a new mark. A refusal (no folder, no user.js, not a plain file) or a write
 // error, which leaves user.js as it was, comes back as a message naming the copy of the former
 // user.js when the press made or found one.
 Result WriteUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics,

@@ -17,6 +17,7 @@
 #include "shell/App.h"
 #include "shell/Window1.h"
 #include "support/Fakes.h"
+#include "support/WrittenUserJs.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST_F(MainRoad, EditApplyAndRestart) {
 
         QFile expected(QStringLiteral(VANTIREL_FIXTURES "/e2e-user.js"));
         ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-        EXPECT_EQ(fakes::Sandbox::readFile(profile + QStringLiteral("/user.js")), expected.readAll());
+        EXPECT_EQ(withoutMarkLine(fakes::Sandbox::readFile(profile + QStringLiteral("/user.js"))), expected.readAll());
 
         ASSERT_EQ(dialogs->dialogs.size(), 2);
         EXPECT_EQ(dialogs->dialogs[0].message, QStringLiteral("Souhaitez-vous enregistrer les modifications ?"));
@@ -230,7 +231,7 @@ TEST_F(MainRoad, EditApplyAndRestart) {
 
     QFile nextDay(QStringLiteral(VANTIREL_FIXTURES "/e2e-next-day-user.js"));
     ASSERT_TRUE(nextDay.open(QIODevice::ReadOnly));
-    EXPECT_EQ(fakes::Sandbox::readFile(profile + QStringLiteral("/user.js")), nextDay.readAll());
+    EXPECT_EQ(withoutMarkLine(fakes::Sandbox::readFile(profile + QStringLiteral("/user.js"))), nextDay.readAll());
     EXPECT_EQ(dialogs->boxes.last(),
               QStringLiteral("1 nouvel élément a été ajouté dans user.js.\n3 éléments enregistrés auparavant attendent "
                              "encore le prochain démarrage de Firefox."));

@@ -1,21 +1,32 @@
-// What was applied, and a real Firefox (Debian's firefox-esr, or a firefox on PATH) starting on the
-// profile between two of the program's days: it takes the profile's lock, reads user.js and saves
-// prefs.js its own way (no line for a value equal to its default), and the next day's Apply leaves
-// out every line it has read, those it saved no value for included. The times the program goes by
-// are checked as this Firefox leaves them, so that a Firefox that changes them shows here. Skipped
-// without a Firefox.
+// A real Firefox (Debian's firefox-esr, or a firefox on PATH) on the profiles the program writes:
+// it keeps the mark of a write in prefs.js once it has read user.js, so that the next day's Apply
+// leaves out every line it has read, those it saved no value for included; and from each hand-edited
+// user.js it takes what the program takes for its own lines. Skipped without a Firefox.
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
 
 #include "catalogue/Rows.h"
+#include "profiles/HandEditedUserJs.h"
+#include "profiles/PrefsJs.h"
+#include "profiles/UserJsContent.h"
 #include "profiles/UserJsFormat.h"
 #include "support/WindowFixture.h"
+#include "support/WrittenUserJs.h"
 
 namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString firefoxPath() {
+    const QString esr = QStandardPaths::findExecutable(S("firefox-esr"));
+    return esr.isEmpty() ? QStandardPaths::findExecutable(S("firefox")) : esr;
+}
 
 int rowOf(Window1& w, const QString& name) {
     for (int row = 0; row < w.ListBox1()->RowCount(); ++row)
@@ -26,7 +37,7 @@ int rowOf(Window1& w, const QString& name) {
 
 std::string text(const QString& path) { return fakes::Sandbox::readFile(path).toStdString(); }
 
-// A user.js as the program writes these lines of the Security page.
+// A user.js as the program writes these lines of the Security page, less its mark.
 std::string securityBlock(const char* lines) {
     return (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Security & Protection")) + S("\n") + S(lines) +
             S("\n"))
@@ -37,13 +48,52 @@ void press(fakes::Sandbox& sandbox, Window1& w) {
     sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};  // no restart
     w.Btn_Apply_Pressed();
 }
+
+TextMap prefsJsOf(const QString& profile) {
+    TextMap values;
+    platform::FolderItem(profile + S("/prefs.js")).read([&values](QIODevice& file) { PrefsJs::ReadInto(values, file); });
+    return values;
+}
+
+// Firefox, headless, on a profile, in a process group of its own that ends with this object. A
+// home of its own keeps the machine's Firefox settings out. With `screenshot`, it loads a blank
+// page, saves a picture and quits the normal way.
+class Firefox {
+public:
+    Firefox(const QString& executable, const QString& profile, bool screenshot) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "LD_PRELOAD"}) env.remove(S(name));
+        env.insert(S("HOME"), home_.path());
+        env.insert(S("MOZ_HEADLESS"), S("1"));
+        env.insert(S("MOZ_CRASHREPORTER_DISABLE"), S("1"));
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.setChildProcessModifier([] { ::setsid(); });
+        QStringList arguments = {S("--headless"), S("--no-remote"), S("--profile"), profile};
+        if (screenshot) arguments << S("--screenshot") << home_.path() + S("/shot.png");
+        process_.start(executable, arguments << S("about:blank"));
+    }
+    ~Firefox() { kill(); }
+    Firefox(const Firefox&) = delete;
+    Firefox& operator=(const Firefox&) = delete;
+
+    QProcess& process() { return process_; }
+    // The whole group, at once, as a crash or a forced quit would end it.
+    void kill() {
+        if (process_.processId() > 0 && process_.state() != QProcess::NotRunning) ::kill(-pid_t(process_.processId()), SIGKILL);
+        process_.waitForFinished(10000);
+    }
+
+private:
+    QTemporaryDir home_;
+    QProcess process_;
+};
 }  // namespace
 
 using RealFirefox = WindowTest;
 
-TEST_F(RealFirefox, TheNextDayAnApplyLeavesOutWhatFirefoxHasRead) {
-    QString firefox = QStandardPaths::findExecutable(S("firefox-esr"));
-    if (firefox.isEmpty()) firefox = QStandardPaths::findExecutable(S("firefox"));
+TEST_F(RealFirefox, KeepsTheMarkOfAWriteSoTheNextDayAnApplyLeavesOutWhatItRead) {
+    const QString firefox = firefoxPath();
     if (firefox.isEmpty()) GTEST_SKIP() << "no firefox-esr or firefox on PATH (tools/install-deps.sh installs firefox-esr)";
 
     const QString malware = S("browser.safebrowsing.malware.enabled");
@@ -58,36 +108,25 @@ TEST_F(RealFirefox, TheNextDayAnApplyLeavesOutWhatFirefoxHasRead) {
     w.ListBox1()->item(rowOf(w, malware), 2)->setCheckState(Qt::Checked);
     w.ListBox1()->item(rowOf(w, keyword), 2)->setCheckState(Qt::Unchecked);
     press(sandbox, w);
-    ASSERT_EQ(text(userJs), securityBlock("user_pref(\"browser.safebrowsing.malware.enabled\", true);\n"
-                                          "user_pref(\"keyword.enabled\", false);\n"));
+    const QByteArray written = fakes::Sandbox::readFile(userJs);
+    ASSERT_EQ(withoutMarkLine(written).toStdString(),
+              securityBlock("user_pref(\"browser.safebrowsing.malware.enabled\", true);\n"
+                            "user_pref(\"keyword.enabled\", false);\n"));
+    const QString mark = UserJs::Read(written).mark;
+    const QByteArray markLine = UserJs::MarkLine(mark).toUtf8() + '\n';
 
-    // Firefox starts, headless, and quits the normal way. A home of its own keeps the machine's
-    // Firefox settings out; the whole process group ends should it hang.
-    const platform::FileTimes written = *platform::FolderItem(userJs).times();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "LD_PRELOAD"}) env.remove(S(name));
-    env.insert(S("HOME"), home.path());
-    env.insert(S("MOZ_HEADLESS"), S("1"));
-    env.insert(S("MOZ_CRASHREPORTER_DISABLE"), S("1"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(S("bash"), {S(VANTIREL_SOURCE_DIR "/tools/run-limited.sh"), S("90"), firefox, S("--headless"),
-                          S("--no-remote"), S("--profile"), folder, S("--screenshot"), home.path() + S("/shot.png"),
-                          S("about:blank")});
-    ASSERT_TRUE(run.waitForFinished(120000));
-    ASSERT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+    // Firefox starts and runs on; it is killed once its first save of prefs.js holds the mark.
+    {
+        Firefox running(firefox, folder, false);
+        ASSERT_TRUE(running.process().waitForStarted(10000));
+        for (int waited = 0; waited < 90 && !fakes::Sandbox::readFile(folder + S("/prefs.js")).contains(markLine); ++waited)
+            QThread::sleep(1);
+        running.kill();
+    }
     const QByteArray prefsJs = fakes::Sandbox::readFile(folder + S("/prefs.js"));
+    EXPECT_TRUE(prefsJs.contains(markLine)) << prefsJs.toStdString();
     EXPECT_TRUE(prefsJs.contains("user_pref(\"keyword.enabled\", false);\n")) << prefsJs.toStdString();
     EXPECT_FALSE(prefsJs.contains("browser.safebrowsing.malware.enabled")) << prefsJs.toStdString();
-    EXPECT_TRUE(prefsJs.contains("user_pref(\"toolkit.startup.last_success\", ")) << prefsJs.toStdString();
-    // It took the lock after user.js was written, and saved prefs.js after it took the lock.
-    const std::optional<platform::FileTimes> lock = platform::FolderItem(folder + S("/.parentlock")).times();
-    ASSERT_TRUE(lock);
-    EXPECT_GT(lock->modified, std::max(written.modified, written.statusChanged));
-    EXPECT_GT(platform::FolderItem(folder + S("/prefs.js")).times()->modified, lock->modified);
 
     // The next day: the rows show what Firefox holds, unmarked, and the next press writes only its own line.
     Window1 nextDay;
@@ -98,6 +137,38 @@ TEST_F(RealFirefox, TheNextDayAnApplyLeavesOutWhatFirefoxHasRead) {
         EXPECT_FALSE(nextDay.ListBox1()->CellTextAt(rowOf(nextDay, name), 0).startsWith(CatalogueRows::ChangeMark));
     nextDay.ListBox1()->item(rowOf(nextDay, location), 2)->setCheckState(Qt::Unchecked);
     press(sandbox, nextDay);
-    EXPECT_EQ(text(userJs), securityBlock("user_pref(\"geo.provider.use_corelocation\", false);\n"));
+    EXPECT_EQ(withoutMarkLine(fakes::Sandbox::readFile(userJs)).toStdString(),
+              securityBlock("user_pref(\"geo.provider.use_corelocation\", false);\n"));
     EXPECT_EQ(sandbox.dialogs->boxes.last().toStdString(), "1 nouvel élément a été ajouté dans user.js.");
+}
+
+TEST_F(RealFirefox, TakesFromEachHandEditedUserJsWhatTheProgramTakesForItsOwnLines) {
+    const QString firefox = firefoxPath();
+    if (firefox.isEmpty()) GTEST_SKIP() << "no firefox-esr or firefox on PATH (tools/install-deps.sh installs firefox-esr)";
+
+    const std::vector<handedited::Case> cases = handedited::Cases();
+    std::vector<QString> profiles;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        profiles.push_back(sandbox.makeProfile(S("edited%1").arg(i), nullptr));
+        fakes::Sandbox::writeFile(profiles.back() + S("/user.js"), cases[i].bytes);
+    }
+    // A few at a time, each quitting the normal way, which saves prefs.js.
+    constexpr std::size_t together = 4;
+    for (std::size_t first = 0; first < cases.size(); first += together) {
+        std::vector<std::unique_ptr<Firefox>> batch;
+        for (std::size_t i = first; i < std::min(cases.size(), first + together); ++i)
+            batch.push_back(std::make_unique<Firefox>(firefox, profiles[i], true));
+        for (const auto& run : batch) ASSERT_TRUE(run->process().waitForFinished(120000)) << run->process().readAll().toStdString();
+    }
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const TextMap held = prefsJsOf(profiles[i]);
+        for (auto it = cases[i].firefox.cbegin(); it != cases[i].firefox.cend(); ++it) {
+            EXPECT_EQ(held.contains(it.key()), !it.value().isEmpty()) << it.key().toStdString();
+            EXPECT_EQ(held.value(it.key()), it.value()) << it.key().toStdString();
+        }
+        for (const UserJs::OwnLine& line : UserJs::Read(cases[i].bytes).ownLines)
+            EXPECT_EQ(held.value(line.name).toStdString(), line.value.toStdString()) << line.name.toStdString();
+    }
 }

@@ -1,9 +1,8 @@
 // A user.js holding the application's header amid arbitrary bytes (the input's part before its
-// first NUL byte above the header, the rest after it): no crash, each own line is a whole line of
-// the file, with one line per name, and the own lines written again by the next Apply
-// are read back as the same lines, in a file that holds nothing else.
+// first NUL byte above the header, the rest after it): no crash, one own line a name, each in a
+// section, and the own lines written again by the next Apply, with the mark of that write, are read
+// back as the same lines and the same mark, in a file that holds nothing else.
 #include <QSet>
-#include <QStringDecoder>
 #include <cstdlib>
 
 #include "profiles/UserJsContent.h"
@@ -15,23 +14,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qsizetype cut = input.indexOf('\0');
     const QByteArray above = cut < 0 ? QByteArray() : input.left(cut);
     const QByteArray after = cut < 0 ? input : input.mid(cut + 1);
-    const QByteArray file = above + UserJs::Header().toUtf8() + after;
-    const UserJs::Content content = UserJs::Read(file);
+    const UserJs::Content content = UserJs::Read(above + UserJs::Header().toUtf8() + after);
 
-    // The file's lines: LF, CR LF and a CR alone each end one.
-    QStringList lines;
-    for (const QByteArray& line : QByteArray(file).replace("\r\n", "\n").replace('\r', '\n').split('\n'))
-        lines.append(QStringDecoder(QStringDecoder::Utf8)(line));
     QSet<QString> names;
     for (const UserJs::OwnLine& line : content.ownLines) {
-        if (!lines.contains(line.text) || names.contains(line.name)) abort();
-        if (line.section < 0 || line.section >= UserJs::SectionNames().size()) abort();
+        if (names.contains(line.name) || line.section < 0 || line.section >= UserJs::SectionNames().size()) abort();
         names.insert(line.name);
     }
 
     const UserJsWriter::Body body = UserJsWriter::Compose({}, false, content.ownLines);
-    const UserJs::Content again = UserJs::Read((UserJs::Header() + QLatin1Char('\n') + body.text).toUtf8());
-    if (!again.onlyOwn || body.kept != content.ownLines.size() || again.ownLines.size() != content.ownLines.size())
+    const QString mark = UserJs::NewMark(content.ownLines);
+    const UserJs::Content again =
+        UserJs::Read((UserJs::HeaderAndEmptyLine() + body.text + UserJs::MarkLine(mark) + QLatin1Char('\n')).toUtf8());
+    if (!again.onlyOwn || again.mark != mark || body.kept != content.ownLines.size() ||
+        again.ownLines.size() != content.ownLines.size())
         abort();
     for (const UserJs::OwnLine& line : again.ownLines) {
         const auto same = [&line](const UserJs::OwnLine& first) {

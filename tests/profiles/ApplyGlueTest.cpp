@@ -16,6 +16,7 @@
 #include "profiles/UserJsFormat.h"
 #include "support/Faults.h"
 #include "support/WindowFixture.h"
+#include "support/WrittenUserJs.h"
 
 namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -92,7 +93,7 @@ TEST_F(ApplyTest, WritesTheBlocksThenRestarts) {
     sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
     w.Btn_Apply_Pressed();
 
-    EXPECT_EQ(fakes::Sandbox::readFile(userJsPath),
+    EXPECT_EQ(withoutMarkLine(fakes::Sandbox::readFile(userJsPath)),
               (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Security & Protection")) +
                S("\nuser_pref(\"browser.safebrowsing.malware.enabled\", false);\n\n") + UserJs::SectionHeading(S("Zen")) +
                S("\nuser_pref(\"dom.popup_allowed_events\", \"l'été\");\n\n"))
@@ -119,7 +120,7 @@ TEST_F(ApplyTest, HandWrittenLinesAreKeptInACopyNamedInTheReport) {
 
     const QString backup = userJsPath + S(".bak");
     EXPECT_EQ(fakes::Sandbox::readFile(backup), byHand);
-    EXPECT_EQ(fakes::Sandbox::readFile(userJsPath),
+    EXPECT_EQ(withoutMarkLine(fakes::Sandbox::readFile(userJsPath)),
               (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Security & Protection")) +
                S("\nuser_pref(\"browser.safebrowsing.malware.enabled\", false);\n\n") + UserJs::SectionHeading(S("Zen")) +
                S("\nuser_pref(\"dom.popup_allowed_events\", \"l'été\");\n\n"))
@@ -185,14 +186,16 @@ TEST_F(ApplyTest, DiagnosticLinesFollowTheMenuCheckMark) {
 }
 
 // The user's flow across presses, declined and accepted restarts, the program's quit and the next
-// day's start, with Firefox played as it behaves. At each start it takes the profile's lock, then
-// reads user.js (the last assignment of a name wins; a CR ends a line as a LF does, and nothing
-// within a comment is read), and a moment later saves prefs.js with every value that differs from
-// its own default; it records the second it started only at a clean quit. A start can be killed
-// before that save. The user may change a value in Firefox, or user.js by hand. Once the program
-// has looked (at its start, and after each write of user.js), every row shows what Firefox will
-// have (its pending value, else the line of user.js Firefox has not read yet, else prefs.js, else
-// the row's default), and a row with a pending line carries the mark.
+// day's start, with Firefox played as it behaves. At each start it takes the profile's lock, reads
+// user.js whole (strings and /* */ comments run over line ends, // and # comments to the line's
+// end, the last assignment of a name wins) and keeps what it read at its first save of prefs.js a
+// few seconds in, saving no value equal to its own default. A start can be killed before or after
+// that save; a second start on a profile in use only moves the lock's time, and the running
+// Firefox saves prefs.js whenever a value changes. The user may change a value in Firefox, or
+// user.js by hand. Once the program has looked (at its start, and after each write of user.js),
+// every row shows what Firefox will have (its pending value, else the line of user.js Firefox has
+// not read yet, else prefs.js, else the row's default), and a row with a pending line carries the
+// mark.
 namespace {
 const QString kNoCertDb = S("security.nocertdb");
 const QString kRemoteDebug = S("devtools.debugger.remote-enabled");
@@ -200,12 +203,11 @@ const QString kKeyword = S("keyword.enabled");
 const QString kLocation = S("geo.provider.use_corelocation");
 const QString kShortcuts = S("permissions.default.shortcuts");
 const QString kMalware = S("browser.safebrowsing.malware.enabled");
-const QString kLastStart = S("toolkit.startup.last_success");
 const QString kWroteOne = S("1 nouvel élément a été ajouté dans user.js.");
 const QString kKeptOne = S("\n1 élément enregistré auparavant attend encore le prochain démarrage de Firefox.");
 const QString kCopied = S("\nVotre ancien user.js a été sauvegardé dans %1/user.js.bak");
-constexpr platform::FileTime kSecond = 1000000000;
-constexpr platform::FileTime kHour = 3600 * kSecond;
+constexpr qint64 kSecond = 1000000000;
+constexpr qint64 kHour = 3600 * kSecond;
 
 // Firefox's own defaults of the preferences the flows set; it saves no value equal to them.
 const QHash<QString, QString> kFirefoxDefaults = {
@@ -216,15 +218,17 @@ const QHash<QString, QString> kFirefoxDefaults = {
 QString line(const QString& name, const QString& value) { return S("user_pref(\"") + name + S("\", ") + value + S(");"); }
 QString line(const QString& name, const char* value) { return line(name, S(value)); }
 
-// The assignments Firefox reads in a prefs.js or user.js, in file order: name and value as written.
+// The assignments Firefox takes from a prefs.js or user.js, in file order: name, and value as
+// written. Each token is matched where the last one ended, so a string or a comment hides what it
+// holds, over line ends too.
 QList<std::pair<QString, QString>> assignments(const QString& path) {
-    static const QRegularExpression comment(S(R"(/\*.*?\*/)"), QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression lineEnd(S("\r\n|\r|\n"));
-    static const QRegularExpression call(S(R"re(^user_pref\("([^"]+)", (.+)\);$)re"));
+    static const QRegularExpression token(
+        S(R"re("(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|/\*.*?\*/|//[^\r\n]*|#[^\r\n]*|)re"
+          R"re(user_pref\s*\(\s*"([^"]+)"\s*,\s*("(?:[^"\\]|\\.)*"|[^\s)]+)\s*\)\s*;)re"),
+        QRegularExpression::DotMatchesEverythingOption);
     QList<std::pair<QString, QString>> out;
-    const QString text = QString::fromUtf8(fakes::Sandbox::readFile(path)).remove(comment);
-    for (const QString& read : text.split(lineEnd)) {
-        if (const QRegularExpressionMatch m = call.match(read); m.hasMatch()) out.append({m.captured(1), m.captured(2)});
+    for (const QRegularExpressionMatch& m : token.globalMatch(QString::fromUtf8(fakes::Sandbox::readFile(path)))) {
+        if (m.hasCaptured(1)) out.append({m.captured(1), m.captured(2)});
     }
     return out;
 }
@@ -239,8 +243,9 @@ struct Step {
         FirefoxStartsAndQuits,    // Firefox started, saved its prefs.js and quit
         FirefoxRuns,              // Firefox started and saved its prefs.js, and runs on
         FirefoxQuits,             // ... and quits
-        FirefoxKilledBeforeSave,  // Firefox started and was killed before it saved prefs.js
-        FirefoxStartsAtTheWrite,  // Firefox started as user.js was written, in the file system's time
+        FirefoxKilledBeforeSave,  // Firefox started and was killed before its first save
+        FirefoxKilledAfterSave,   // Firefox started, saved its prefs.js and was killed
+        SecondFirefox,            // a second Firefox started on the profile while one runs
         SetInFirefox,             // the user changed a value in Firefox
         EditUserJs,               // the user edited user.js by hand
         FailedPreparation,        // "Appliquer" when the copy of user.js cannot be written
@@ -263,23 +268,20 @@ const Step firefoxStartsAndQuits{Step::FirefoxStartsAndQuits};
 const Step firefoxRuns{Step::FirefoxRuns};
 const Step firefoxQuits{Step::FirefoxQuits};
 const Step firefoxKilledBeforeSave{Step::FirefoxKilledBeforeSave};
-const Step firefoxStartsAtTheWrite{Step::FirefoxStartsAtTheWrite};
+const Step firefoxKilledAfterSave{Step::FirefoxKilledAfterSave};
+const Step secondFirefox{Step::SecondFirefox};
 const Step failedPreparation{Step::FailedPreparation};
 const Step writeError{Step::WriteError};
 const Step showModifiedOnly{Step::ShowModifiedOnly};
 
-// Firefox's last start before the flow, as the profile records it.
-enum class LastStart { AnHourAgo, ADayAhead, ADayAheadWithoutItsLock };
-
 struct FlowCase {
     const char* what;
     std::vector<Step> steps;
-    QStringList userJsLines;  // the preference lines of user.js at the end
+    QStringList userJsLines;  // the preference lines of user.js at the end, less the mark's
     QString lastReport;       // the last press's count message; "%1" stands for the profile folder
     QMap<QString, QString> firefoxEndsWith;  // what Firefox holds after its next start
-    QByteArray prefsJs{};     // what prefs.js holds at first, besides the record of the last start
+    QByteArray prefsJs{};     // what prefs.js holds at first
     bool copied = false;      // the last press kept the user.js it found in user.js.bak
-    LastStart lastStart = LastStart::AnHourAgo;
 };
 }  // namespace
 
@@ -296,21 +298,16 @@ protected:
     QString prefsJsPath() const { return folder + S("/prefs.js"); }
     QString lockPath() const { return folder + S("/.parentlock"); }
 
-    // A profile whose user.js holds only the header, listed in a window of its own.
+    // A profile that Firefox last ran on an hour ago, whose user.js holds only the header, listed
+    // in a window of its own.
     void start(const QString& profileName, const FlowCase& c) {
         later.reset();
         win = &w;
         win->cb_ShowModifiedOnly()->setChecked(false);
-        const platform::FileTime started =
-            platform::Now() + (c.lastStart == LastStart::AnHourAgo ? -kHour : 24 * kHour);
-        folder = useProfile(profileName, "user_pref(\"browser.startup.page\", 3);\n" + c.prefsJs +
-                                             "user_pref(\"toolkit.startup.last_success\", " +
-                                             QByteArray::number(started / kSecond) + ");\n");
-        fakes::Sandbox::setModified(prefsJsPath(), started + 3 * kSecond);
-        if (c.lastStart != LastStart::ADayAheadWithoutItsLock) {
-            fakes::Sandbox::writeFile(lockPath(), "");
-            fakes::Sandbox::setModified(lockPath(), started);
-        }
+        folder = useProfile(profileName, "user_pref(\"browser.startup.page\", 3);\n" + c.prefsJs);
+        fakes::Sandbox::writeFile(lockPath(), "");
+        fakes::Sandbox::setModified(lockPath(), platform::Now() - kHour);
+        fakes::Sandbox::setModified(prefsJsPath(), platform::Now() - kHour + 3 * kSecond);
         fakes::Sandbox::writeFile(userJsPath(), (UserJs::Header() + S("\n")).toUtf8());
         unread = false;
         stale = false;
@@ -322,7 +319,6 @@ protected:
     static void tick() { QThread::msleep(15); }
     void takeLock() {
         tick();
-        if (!QFile::exists(lockPath())) fakes::Sandbox::writeFile(lockPath(), "");
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(lockPath()).constData(), nullptr, 0), 0);  // now
     }
 
@@ -347,12 +343,6 @@ protected:
         for (const auto& [name, value] : assignments(userJsPath())) values.insert(name, value);
         savePrefsJs(values);
     }
-    // At a clean quit Firefox records the second it started.
-    void quitFirefox() {
-        QMap<QString, QString> values = savedValues();
-        values.insert(kLastStart, QString::number(platform::FolderItem(lockPath()).times()->modified / kSecond));
-        savePrefsJs(values);
-    }
     QString firefoxHolds(const QString& name) { return savedValues().value(name, kFirefoxDefaults.value(name)); }
 
     int rowOf(const QString& name) {
@@ -364,7 +354,8 @@ protected:
 
     QStringList userJsLines() {
         QStringList lines;
-        for (const auto& [name, value] : assignments(userJsPath())) lines.append(line(name, value));
+        for (const auto& [name, value] : assignments(userJsPath()))
+            if (name != UserJs::WrittenPref) lines.append(line(name, value));
         return lines;
     }
 
@@ -377,21 +368,26 @@ protected:
 
     // The user's edits of user.js.
     void edit(const Step& step, QByteArray bytes) {
+        const QByteArray own = step.name.isEmpty() ? QByteArray() : line(step.name, "true").toUtf8();
         if (step.value == S("a line above the header")) bytes.prepend("// Mes réglages\n");
+        if (step.value == S("a note left open above the blocks")) bytes.replace("\n\n/***", "\n/* Mes réglages\n\n/***");
         if (step.value == S("CR LF")) bytes.replace("\n", "\r\n");
         if (step.value == S("CR")) bytes.replace("\n", "\r");
         if (step.value == S("a byte that is not UTF-8")) bytes.append("// r\xE9glages\n");
         if (step.value == S("the header's first line deleted")) bytes.remove(0, bytes.indexOf('\n') + 1);
         if (step.value == S("the header altered")) bytes.replace("Vous pouvez", "Vous pourrez");
         if (step.value == S("in Latin-1")) bytes = QString::fromUtf8(bytes).toLatin1();
-        if (step.value == S("a line put within /* */")) {
-            const QByteArray own = line(step.name, "true").toUtf8();
-            bytes.replace(own, "/*\n" + own + "\n*/");
-        }
+        if (step.value == S("a line put within /* */")) bytes.replace(own, "/*\n" + own + "\n*/");
+        if (step.value == S("a line indented, with a comment after it")) bytes.replace(own, "    " + own + " // mine");
+        if (step.value == S("the line set again below the blocks")) bytes.append(line(step.name, "false").toUtf8() + "\n");
+        if (step.value == S("the line's value changed")) bytes.replace(line(step.name, "2").toUtf8(), line(step.name, "3").toUtf8());
         fakes::Sandbox::writeFile(userJsPath(), bytes);
-        // A user.js put back from a copy that kept its date, older than Firefox's last start.
-        if (step.value == S("copied in with an older date"))
-            fakes::Sandbox::setModified(userJsPath(), platform::FolderItem(lockPath()).times()->modified - kHour);
+        // A user.js put back from a copy that kept its date, or whose date or permissions changed.
+        if (step.value == S("dated last week")) fakes::Sandbox::setModified(userJsPath(), platform::Now() - 7 * 24 * kHour);
+        if (step.value == S("dated next week")) {
+            fakes::Sandbox::setModified(userJsPath(), platform::Now() + 7 * 24 * kHour);
+            QFile(userJsPath()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
     }
 
     void run(const Step& step) {
@@ -424,20 +420,21 @@ protected:
                 run(firefoxQuits);
                 return;
             case Step::FirefoxRuns:
+            case Step::FirefoxKilledAfterSave:
                 takeLock();
                 readAndSave();
                 unread = false;
                 return;  // the program has not looked yet
             case Step::FirefoxQuits:
-                quitFirefox();
+                savePrefsJs(savedValues());
                 return;
             case Step::FirefoxKilledBeforeSave:
                 takeLock();
                 return;
-            case Step::FirefoxStartsAtTheWrite:
-                fakes::Sandbox::setModified(lockPath(), std::max(times->modified, times->statusChanged));
-                readAndSave();
-                quitFirefox();
+            case Step::SecondFirefox:
+                // It finds the profile in use and reads nothing, and the running Firefox saves.
+                takeLock();
+                savePrefsJs(savedValues());
                 return;
             case Step::SetInFirefox: {
                 QMap<QString, QString> values = savedValues();
@@ -479,8 +476,8 @@ protected:
         if (!stale) expectRowsShowWhatFirefoxWillHave();
     }
 
-    // A user.js that the program wrote since it held those bytes at those times, which become its
-    // present ones: Firefox has not read it, and the program has looked at what it wrote.
+    // A user.js that the program wrote since it held those bytes at those times: Firefox has not
+    // read it, and the program has looked at what it wrote.
     void noteWrite(QByteArray& bytes, std::optional<platform::FileTimes>& times) {
         const QByteArray nowBytes = fakes::Sandbox::readFile(userJsPath());
         const std::optional<platform::FileTimes> now = platform::FolderItem(userJsPath()).times();
@@ -518,6 +515,7 @@ TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
     const QString noCertDbOff = line(kNoCertDb, "false");
     const QString remoteOn = line(kRemoteDebug, "true");
     const QString locationOff = line(kLocation, "false");
+    const QString malwareOn = line(kMalware, "true");
     const QMap<QString, QString> bothOn = {{kNoCertDb, S("true")}, {kRemoteDebug, S("true")}};
     const QMap<QString, QString> onlyRemoteOn = {{kNoCertDb, S("false")}, {kRemoteDebug, S("true")}};
     const QByteArray malwareOff = "user_pref(\"browser.safebrowsing.malware.enabled\", false);\n";
@@ -544,7 +542,7 @@ TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
         {"changed twice, put back to the applied value",
          {set(kNoCertDb, true), apply, set(kNoCertDb, false), set(kNoCertDb, true), apply},
          {noCertDbOn}, S("Aucune modification à enregistrer."), {{kNoCertDb, S("true")}}},
-        // Firefox saves no line for its own default: only its start tells that it has read one.
+        // Firefox saves no line for its own default: only the mark of the write tells that it has read one.
         {"a line at Firefox's default leaves once Firefox has started",
          {set(kMalware, true), apply, firefoxStartsAndQuits, nextDay, set(kLocation, false), apply},
          {locationOff}, kWroteOne, {{kMalware, S("true")}, {kLocation, S("false")}}, malwareOff},
@@ -552,16 +550,25 @@ TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
          {set(kNoCertDb, true), apply, firefoxStartsAndQuits, nextDay, set(kNoCertDb, false), apply,
           firefoxStartsAndQuits, nextDay, set(kRemoteDebug, true), apply},
          {remoteOn}, kWroteOne, onlyRemoteOn},
-        // Firefox records its start only at a clean quit: the lock it took tells the start before.
-        {"an Apply while Firefox runs, its start recorded nowhere yet",
+        {"an Apply while Firefox runs",
          {set(kMalware, true), apply, firefoxRuns, set(kLocation, false), apply, setInFirefox(kMalware, "false"),
           firefoxQuits, nextDay, set(kRemoteDebug, true), apply},
          {locationOff, remoteOn}, kWroteOne + kKeptOne,
          {{kMalware, S("false")}, {kLocation, S("false")}, {kRemoteDebug, S("true")}}, malwareOff},
-        {"a start killed before it saved prefs.js",
+        {"a start killed before its first save",
          {set(kMalware, true), apply, firefoxKilledBeforeSave, set(kLocation, false), apply},
-         {line(kMalware, "true"), locationOff}, kWroteOne + kKeptOne, {{kMalware, S("true")}, {kLocation, S("false")}},
-         malwareOff},
+         {malwareOn, locationOff}, kWroteOne + kKeptOne, {{kMalware, S("true")}, {kLocation, S("false")}}, malwareOff},
+        {"a start killed after its first save",
+         {set(kMalware, true), apply, firefoxKilledAfterSave, nextDay, set(kLocation, false), apply},
+         {locationOff}, kWroteOne, {{kMalware, S("true")}, {kLocation, S("false")}}, malwareOff},
+        // A start that reads nothing: the lock moves and prefs.js is saved, without the mark.
+        {"a second Firefox while one runs from before the write",
+         {firefoxRuns, set(kMalware, true), apply, secondFirefox, nextDay, set(kLocation, false), apply},
+         {malwareOn, locationOff}, kWroteOne + kKeptOne, {{kMalware, S("true")}, {kLocation, S("false")}}, malwareOff},
+        {"prefs.js holding the mark of an earlier write",
+         {set(kNoCertDb, true), applyAndRestart, set(kMalware, true), apply, nextDay, set(kLocation, false), apply},
+         {malwareOn, locationOff}, kWroteOne + kKeptOne,
+         {{kNoCertDb, S("true")}, {kMalware, S("true")}, {kLocation, S("false")}}, malwareOff},
         // The user's later choice in Firefox is Firefox's: neither shown over nor written back.
         {"a Boolean changed in Firefox since it started",
          {set(kKeyword, false), apply, firefoxStartsAndQuits, setInFirefox(kKeyword, "true"), nextDay,
@@ -580,28 +587,26 @@ TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
          {set(kKeyword, false), apply, nextDay, firefoxRuns, setInFirefox(kKeyword, "true"), set(kRemoteDebug, true),
           apply, set(kKeyword, false), apply},
          {remoteOn, line(kKeyword, "false")}, kWroteOne + kKeptOne, {{kKeyword, S("false")}, {kRemoteDebug, S("true")}}},
-        // Lines Firefox may not have read yet stay.
-        {"a start at the time of the write",
-         {set(kMalware, true), apply, firefoxStartsAtTheWrite, nextDay, set(kRemoteDebug, true), apply},
-         {line(kMalware, "true"), remoteOn}, kWroteOne + kKeptOne, {{kMalware, S("true")}, {kRemoteDebug, S("true")}},
-         malwareOff},
         {"no start since the write, Firefox holding another value",
          {type(kShortcuts, "2"), apply, nextDay, set(kRemoteDebug, true), apply},
          {line(kShortcuts, "2"), remoteOn}, kWroteOne + kKeptOne, {{kShortcuts, S("2")}, {kRemoteDebug, S("true")}},
          "user_pref(\"permissions.default.shortcuts\", 1);\n"},
-        {"a user.js copied in with an older date than Firefox's last start",
-         {set(kNoCertDb, true), apply, editUserJs("copied in with an older date"), nextDay, set(kRemoteDebug, true),
-          apply},
-         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne, bothOn},
-        {"a start recorded a day ahead, without its lock",
-         {set(kNoCertDb, true), apply, set(kRemoteDebug, true), apply},
-         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne, bothOn, {}, false, LastStart::ADayAheadWithoutItsLock},
-        {"a start recorded a day ahead, with its lock",
-         {set(kNoCertDb, true), apply, nextDay, set(kRemoteDebug, true), apply},
-         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne, bothOn, {}, false, LastStart::ADayAhead},
-        // The user's own edits of user.js go into the copy; the line Firefox has not read stays.
+        // Times decide nothing.
+        {"a user.js dated last week that Firefox has not read",
+         {set(kMalware, true), apply, editUserJs("dated last week"), nextDay, set(kRemoteDebug, true), apply},
+         {malwareOn, remoteOn}, kWroteOne + kKeptOne, {{kMalware, S("true")}, {kRemoteDebug, S("true")}}, malwareOff},
+        {"a user.js dated next week, its permissions changed, after Firefox read it",
+         {set(kMalware, true), apply, firefoxStartsAndQuits, editUserJs("dated next week"), nextDay,
+          set(kRemoteDebug, true), apply},
+         {remoteOn}, kWroteOne, {{kMalware, S("true")}, {kRemoteDebug, S("true")}}, malwareOff},
+        // The user's own edits of user.js go into the copy; the lines Firefox takes and has not
+        // read stay.
         {"a line above the header",
          {set(kNoCertDb, true), apply, editUserJs("a line above the header"), set(kRemoteDebug, true), apply},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
+        {"a note left open above the blocks",
+         {set(kNoCertDb, true), apply, editUserJs("a note left open above the blocks"), nextDay,
+          set(kRemoteDebug, true), apply},
          {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
         {"CR LF line ends",
          {set(kNoCertDb, true), apply, nextDay, editUserJs("CR LF"), nextDay, set(kRemoteDebug, true), apply},
@@ -622,10 +627,26 @@ TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
         {"the whole file in Latin-1",
          {set(kNoCertDb, true), apply, editUserJs("in Latin-1"), nextDay, set(kRemoteDebug, true), apply},
          {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
+        {"an own line indented, with a comment after it",
+         {set(kNoCertDb, true), apply, editUserJs("a line indented, with a comment after it", kNoCertDb), nextDay,
+          set(kRemoteDebug, true), apply},
+         {noCertDbOn, remoteOn}, kWroteOne + kKeptOne + kCopied, bothOn, {}, true},
         {"an own line put within /* */",
          {set(kNoCertDb, true), set(kRemoteDebug, true), apply, editUserJs("a line put within /* */", kNoCertDb),
           nextDay, set(kLocation, false), apply},
          {remoteOn, locationOff}, kWroteOne + kKeptOne + kCopied, {{kNoCertDb, S("false")}, {kRemoteDebug, S("true")}},
+         {}, true},
+        // Firefox takes the later line: the own line is not carried over it.
+        {"an own line set again below the blocks",
+         {set(kNoCertDb, true), set(kRemoteDebug, true), apply, editUserJs("the line set again below the blocks", kNoCertDb),
+          set(kLocation, false), apply},
+         {remoteOn, locationOff}, kWroteOne + kKeptOne + kCopied, {{kNoCertDb, S("false")}, {kRemoteDebug, S("true")}},
+         {}, true},
+        // A line edited after Firefox read it: Firefox has not read the edit.
+        {"a read line's value changed by hand",
+         {type(kShortcuts, "2"), apply, firefoxStartsAndQuits, editUserJs("the line's value changed", kShortcuts),
+          nextDay, set(kRemoteDebug, true), apply},
+         {line(kShortcuts, "3"), remoteOn}, kWroteOne + kKeptOne + kCopied, {{kShortcuts, S("3")}, {kRemoteDebug, S("true")}},
          {}, true},
         // The mark and the filter tell what the next press writes.
         {"a row put back to its first-seen value",
@@ -643,12 +664,13 @@ TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
     };
     for (const FlowCase& c : cases) {
         SCOPED_TRACE(c.what);
-        start(QString::fromUtf8(c.what).replace(u' ', u'-').remove(u'\'').remove(u'/').remove(u'*'), c);
+        start(QString::fromUtf8(c.what).replace(u' ', u'-').remove(u'\'').remove(u'/').remove(u'*').remove(u','), c);
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "step " << i + 1);
             run(c.steps[i]);
         }
         EXPECT_EQ(userJsLines().join(u'\n').toStdString(), c.userJsLines.join(u'\n').toStdString());
+        withoutMarkLine(fakes::Sandbox::readFile(userJsPath()));
         EXPECT_EQ(sandbox.dialogs->boxes.last().toStdString(), QString(c.lastReport).replace(S("%1"), folder).toStdString());
         if (c.copied) {
             EXPECT_EQ(fakes::Sandbox::readFile(userJsPath() + S(".bak")), beforePress);

@@ -12,17 +12,18 @@
 #include "profiles/UserJsFormat.h"
 #include "support/Faults.h"
 #include "support/WindowFixture.h"
+#include "support/WrittenUserJs.h"
 
 namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QString kZenBlock = UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Zen")) + S("\n");
-QByteArray inZen(const char* lines) { return (kZenBlock + S(lines) + S("\n")).toUtf8(); }
+QByteArray inZen(const char* lines) { return (kZenBlock + S(lines) + S("\n\n")).toUtf8(); }
 
 // What each press writes: the one pending line below in its block.
 const QString kPending = S("user_pref('browser.warnOnQuit', true); // Section: Zen");
-const QByteArray kWritten = inZen("user_pref(\"browser.warnOnQuit\", true);\n");
+const QByteArray kWritten = inZen("user_pref(\"browser.warnOnQuit\", true);");
 
 const QString kWrittenOne = S("1 nouvel élément a été ajouté dans user.js.");
 const QString kNotPrepared = S("Erreur : Impossible de préparer le fichier user.js.");
@@ -87,8 +88,10 @@ protected:
             }
         }
 
-        if (c.userJsAfter)
+        if (c.userJsAfter == c.userJs)
             EXPECT_EQ(fakes::Sandbox::readFile(userJs), *c.userJsAfter);
+        else if (c.userJsAfter)
+            EXPECT_EQ(withoutMarkLine(fakes::Sandbox::readFile(userJs)), *c.userJsAfter);
         else
             EXPECT_FALSE(QFileInfo::exists(userJs));
         if (c.userJsAfter == c.userJs) {
@@ -132,7 +135,7 @@ TEST_F(UserJsBackupFaults, HandWrittenLinesAreKeptWholeAndOnlyOnce) {
     run({
         {"lines the application wrote, one set anew", ownLines, {}, Fault::None, Action::Apply, 1,
          inZen("user_pref(\"dom.popup_allowed_events\", \"click dblclick\");\n"
-               "user_pref(\"browser.warnOnQuit\", true);\n"),
+               "user_pref(\"browser.warnOnQuit\", true);"),
          {}, {kWrittenOne + S("\n1 élément enregistré auparavant attend encore le prochain démarrage de Firefox.")}},
         {"a hand-added line in the Zen block", handInBlock, {}, Fault::None, Action::Apply, 1, kWritten,
          {{S("user.js.bak"), handInBlock}}, {kWrittenOne + savedBak}},
