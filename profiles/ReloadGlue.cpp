@@ -67,9 +67,8 @@ void Window1::ReloadFirefoxProfile() {
     modifiedPrefs = QStringList();
     // What an earlier Apply wrote and Firefox has not read yet is what Firefox starts with next:
     // the rows show it, and it is the value they are first seen with.
-    const platform::FolderItem profile = app->FirefoxProfileFolder;
-    nextStartValues = UserJs::NextStartValuesAtReload(LoadPrefsIntoDictionary(),
-                                                      UserJs::ReadFile(profile.child(QStringLiteral("user.js"))));
+    nextStartValues = UserJs::NextStartValuesAtReload(
+        LoadPrefsIntoDictionary(), UserJs::ReadFile(app->FirefoxProfileFolder.child(QStringLiteral("user.js"))));
     prefsDict = nextStartValues;
 
     // The page switch empties the list first.

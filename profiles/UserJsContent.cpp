@@ -45,7 +45,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 class Lexer {
 public:
     // A NUL byte ends the file for Firefox.
-    explicit Lexer(QByteArrayView bytes) : text_(bytes.first(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'))) {}
+    explicit Lexer(QByteArrayView bytes) : text_(bytes.first(bytes.contains('\0') ? bytes.indexOf('\0') : bytes.size())) {}
 
     Token next() {
         for (;;) {
@@ -283,19 +283,21 @@ const QList<QByteArray>& headings() {
 QList<std::pair<qsizetype, qsizetype>> blockBounds(const Lexer& lexer) {
     const QByteArrayView text = lexer.text();
     QList<std::pair<qsizetype, qsizetype>> bounds;
-    const auto lineStart = [&text](qsizetype at) {
-        while (at > 0 && !isLineEnd(text[at - 1])) --at;
-        return at;
-    };
     const auto blanksOnly = [](QByteArrayView part) { return std::all_of(part.begin(), part.end(), isBlank); };
 
+    // Each step looks no further than the blanks around the heading, so that many comments on a
+    // long line cost no more than the line.
     for (const Span& comment : lexer.blockComments()) {
-        qsizetype lineEnd = comment.to;
-        while (lineEnd < text.size() && !isLineEnd(text[lineEnd])) ++lineEnd;
-        if (!blanksOnly(text.sliced(comment.to, lineEnd - comment.to))) continue;
-        const qsizetype start = lineStart(comment.to);
-        const qsizetype section = headings().indexOf(text.sliced(start, comment.to - start).trimmed().toByteArray());
-        if (section >= 0) bounds.append({comment.to, section});
+        qsizetype after = comment.to;
+        while (after < text.size() && isBlank(text[after])) ++after;
+        if (after < text.size() && !isLineEnd(text[after])) continue;
+        const QByteArrayView before = text.first(comment.to);
+        for (qsizetype section = 0; section < headings().size(); ++section) {
+            if (!before.endsWith(headings()[section])) continue;
+            qsizetype start = comment.to - headings()[section].size();
+            while (start > 0 && isBlank(text[start - 1])) --start;
+            if (start == 0 || isLineEnd(text[start - 1])) bounds.append({comment.to, section});
+        }
     }
 
     // The strings and comments that run over line ends, to pass over the empty lines within them.
@@ -342,9 +344,13 @@ std::optional<OwnLine> ownLine(const Assignment& a, qsizetype section) {
     return OwnLine{section, text, *name, PrefsJs::ParseLine(text)->second};
 }
 
+// Of the lines whatever their order, which a rewrite may change.
 QString digestOf(const QList<OwnLine>& ownLines) {
+    QStringList texts;
+    for (const OwnLine& line : ownLines) texts.append(line.text);
+    texts.sort();
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const OwnLine& line : ownLines) hash.addData((line.text + QLatin1Char('\n')).toUtf8());
+    for (const QString& text : std::as_const(texts)) hash.addData((text + QLatin1Char('\n')).toUtf8());
     return QString::fromLatin1(hash.result().left(4).toHex());
 }
 

@@ -43,8 +43,9 @@ public:
     void Toolbar11_Pressed(QAction* item);
 
     // ---- Editing state. An absent map (nullopt) is not an empty one.
-    // What Firefox holds at its next start without a pending line (UserJs::NextStartValues): set
-    // by the reload, and by each completed write of user.js from prefs.js and what it wrote.
+    // What Firefox holds at its next start without a pending line: set by the reload
+    // (UserJs::NextStartValuesAtReload), and by each completed write of user.js from prefs.js and
+    // what it wrote (UserJs::NextStartValuesAfterWrite).
     TextMap nextStartValues;
     // What the rows show: nextStartValues as the last reload or write found them, with every edit
     // since.

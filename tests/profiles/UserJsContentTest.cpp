@@ -84,6 +84,8 @@ TEST(UserJsContent, TheMarkStandsForTheOwnLinesItWasWrittenWith) {
     EXPECT_NE(writtenWithMark(kPending), written);  // another write, another mark
 
     const QByteArray noCertDb = "user_pref(\"security.nocertdb\", true);";
+    const QByteArray security = UserJs::SectionHeading(S("Security & Protection")).toUtf8() + "\n" + noCertDb + "\n\n";
+    const QByteArray zen = UserJs::SectionHeading(S("Zen")).toUtf8() + "\nuser_pref(\"dom.popup_allowed_events\", \"l'été\");\n\n";
     const struct {
         const char* what;
         QByteArray bytes;
@@ -92,6 +94,7 @@ TEST(UserJsContent, TheMarkStandsForTheOwnLinesItWasWrittenWith) {
         {"a hand line added", "// mes réglages\n" + written, true},
         {"the blocks' line ends changed", QByteArray(written).replace('\n', "\r\n"), true},
         {"an own line indented", QByteArray(written).replace(noCertDb, "  " + noCertDb), true},
+        {"the blocks in another order", QByteArray(written).replace(security + zen, zen + security), true},
         {"an own line's value edited", QByteArray(written).replace(noCertDb, "user_pref(\"security.nocertdb\", false);"),
          false},
         {"an own line put in a comment", QByteArray(written).replace(noCertDb, "// " + noCertDb), false},
