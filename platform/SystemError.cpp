@@ -1,6 +1,5 @@
 #include "platform/SystemError.h"
 
-#include <QtGlobal>
 #include <cerrno>
 
 namespace platform {
@@ -44,15 +43,6 @@ QString SystemErrorText(int errorNumber) {
         if (wording.error == errorNumber) return QString::fromUtf8(wording.text);
     }
     return QStringLiteral("Erreur du système de fichiers (code %1)").arg(errorNumber);
-}
-
-QString SystemErrorTextOfQt(const QString& qtText) {
-    // Qt words an error in the system's language (English on a Mac): the number behind the words
-    // is found again by wording each known number as Qt does.
-    for (const Wording& wording : kWordings) {
-        if (qt_error_string(wording.error) == qtText) return QString::fromUtf8(wording.text);
-    }
-    return qtText;
 }
 
 }  // namespace platform

@@ -273,20 +273,21 @@ TEST(FolderItem, AReplaceThatFailsLeavesTheFileAsItWasAndNoNewFile) {
     const struct {
         const char* what;
         std::function<void()> replaceUnderFault;
-        const char* message;
+        QString message;
     } cases[] = {
         {"no new file can be opened",
          [&] {
              const faults::OpenFileLimit limit;
              file.replaceBytes(longer);
          },
-         "Trop de fichiers ouverts"},
+         QStringLiteral("Impossible de créer un fichier dans le dossier ") + dir.path() +
+             QStringLiteral(" : Trop de fichiers ouverts")},
         {"the new file outgrows the size limit",
          [&] {
              const faults::FileSizeLimit limit(old.size() / 2);
              file.replaceBytes(longer);
          },
-         "Fichier trop volumineux"},
+         QStringLiteral("Fichier trop volumineux")},
     };
     for (const auto& c : cases) {
         // Made by a replace that works first: UndefinedBehaviorSanitizer's type check of the calls
@@ -297,7 +298,7 @@ TEST(FolderItem, AReplaceThatFailsLeavesTheFileAsItWasAndNoNewFile) {
             c.replaceUnderFault();
             ADD_FAILURE() << c.what << ": no error";
         } catch (const FileError& e) {
-            EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.what;
+            EXPECT_EQ(e.message(), c.message) << c.what;
         }
         EXPECT_EQ(file.readBytes(), old) << c.what;
         EXPECT_EQ(file.times()->modified, before->modified) << c.what;

@@ -165,13 +165,15 @@ TEST_F(UserJsBackupFaultsUnderFaultShim, AFailingDiskOrAFileThatCannotBeWrittenL
     const QByteArray ownLines = inZen("user_pref(\"browser.warnOnQuit\", false);");
     const QString readOnly = S("Système de fichiers en lecture seule");
     const QString notReplaced = S("Erreur d'écriture dans user.js : ") + readOnly;
+    const QString noNewFile = S("Impossible de créer un fichier dans le dossier %1 : ") + readOnly;
 
     run({
         {"a read that fails past 64 KiB", large, {}, Fault::ShortRead, Action::Apply, 1, large, {},
          {S("Erreur : Impossible de sauvegarder user.js avant de le réécrire : Erreur d'entrée-sortie"), kNotPrepared}},
         {"no new file for the copy", handLine, {}, Fault::ReadOnlyFolder, Action::Apply, 1, handLine, {},
-         {S("Erreur : Impossible de sauvegarder user.js avant de le réécrire : ") + readOnly, kNotPrepared}},
-        {"no new file for user.js", ownLines, {}, Fault::ReadOnlyFolder, Action::Apply, 1, ownLines, {}, {notReplaced}},
+         {S("Erreur : Impossible de sauvegarder user.js avant de le réécrire : ") + noNewFile, kNotPrepared}},
+        {"no new file for user.js", ownLines, {}, Fault::ReadOnlyFolder, Action::Apply, 1, ownLines, {},
+         {S("Erreur d'écriture dans user.js : ") + noNewFile}},
         {"a user.js that cannot be replaced, pressed three times", handLine, {}, Fault::ReadOnlyUserJs, Action::Apply,
          3, handLine, {{S("user.js.bak"), handLine}},
          {notReplaced + kSavedIn + S("user.js.bak"), notReplaced + kSavedIn + S("user.js.bak"),
