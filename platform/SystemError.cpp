@@ -35,6 +35,17 @@ constexpr Wording kWordings[] = {
     {ENODEV, "Périphérique introuvable"},
     {EAGAIN, "Ressource temporairement indisponible"},
     {ESTALE, "Fichier distant devenu inaccessible"},
+    {ENOTSUP, "Opération non supportée"},
+    // A home folder on a server reports these at a write, a sync or a close.
+    {ETIMEDOUT, "Délai d'attente dépassé"},
+    {ENOLCK, "Aucun verrou disponible"},
+    {ECONNRESET, "Connexion réinitialisée par le correspondant"},
+    {ECONNABORTED, "Connexion interrompue"},
+    {ENOTCONN, "Connexion au serveur perdue"},
+    {ENETDOWN, "Le réseau ne fonctionne pas"},
+    {ENETUNREACH, "Le réseau n'est pas accessible"},
+    {EHOSTDOWN, "L'hôte est hors service"},
+    {EHOSTUNREACH, "Aucune route vers l'hôte"},
 };
 }  // namespace
 

@@ -188,6 +188,9 @@ TEST(SystemErrorText, FrenchForEachErrorAndForAnyOther) {
         {ENAMETOOLONG, "Nom de fichier trop long"},
         {ELOOP, "Trop de niveaux de liens symboliques"},
         {EIO, "Erreur d'entrée-sortie"},
+        {ETIMEDOUT, "Délai d'attente dépassé"},
+        {ENOLCK, "Aucun verrou disponible"},
+        {ECONNRESET, "Connexion réinitialisée par le correspondant"},
         {0, "Erreur du système de fichiers (code 0)"},
         {123456, "Erreur du système de fichiers (code 123456)"},
     };
