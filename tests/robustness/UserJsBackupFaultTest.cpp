@@ -1,8 +1,9 @@
 // The copy of user.js kept before Apply rewrites it or the reset deletes it, and the rewrite itself,
 // under the faults that could lose the user's lines, at each step: the copy, the new file, its
-// writing, and its taking user.js's place. Each case ends with the exact bytes of user.js and of
-// every file named after it (a new file left behind would be one), with user.js's times when it
-// is to stay as it was, and with the messages shown.
+// writing, the disk's confirming it, and its taking user.js's place. Each case ends with the
+// profile folder's whole listing (a new file left behind, whatever its name, would be in it), the
+// exact bytes of user.js and of every file named after it, user.js's times when it is to stay as
+// it was, and the messages shown.
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,8 @@ enum class Fault {
     ReadOnlyUserJs,  // user.js can be neither opened for writing nor replaced
     ReadOnlyFolder,  // no new file can be made in the profile folder
     SizeLimit,       // no file may grow past half of user.js
+    SyncFails,       // no file written in the profile folder is confirmed by its sync
+    CloseFails,      // nor by its close
 };
 enum class Action { Apply, Reset };
 
@@ -73,10 +76,13 @@ protected:
         for (int press = 0; press < c.presses; ++press) {
             std::optional<faults::FaultyFiles> faulty;
             std::optional<faults::FileSizeLimit> limit;
+            std::optional<faults::UnconfirmedWrites> unconfirmed;
             if (c.fault == Fault::ShortRead) faulty.emplace(userJs, QString());
             if (c.fault == Fault::ReadOnlyUserJs) faulty.emplace(QString(), userJs);
             if (c.fault == Fault::ReadOnlyFolder) faulty.emplace(QString(), folder);
             if (c.fault == Fault::SizeLimit) limit.emplace(c.userJs.size() / 2);
+            if (c.fault == Fault::SyncFails) unconfirmed.emplace(folder, faults::Unconfirmed::AtTheSync);
+            if (c.fault == Fault::CloseFails) unconfirmed.emplace(folder, faults::Unconfirmed::AtTheClose);
             if (c.action == Action::Apply) {
                 w.modifiedPrefs = {kPending};
                 sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
@@ -95,10 +101,15 @@ protected:
             EXPECT_EQ(platform::FolderItem(userJs).times()->modified, before->modified);
             EXPECT_EQ(platform::FolderItem(userJs).times()->statusChanged, before->statusChanged);
         }
+        QStringList listing = c.copiesAfter.keys();
+        listing.append(c.action == Action::Reset ? S("prefs.js-old") : S("prefs.js"));
+        if (c.userJsAfter) listing.append(S("user.js"));
+        listing.sort();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                  listing);
         QMap<QString, QByteArray> copies;
         for (const QString& name : QDir(folder).entryList({S("user.js.*")}, QDir::Files | QDir::Hidden))
             copies.insert(name, fakes::Sandbox::readFile(folder + S("/") + name));
-        EXPECT_EQ(copies.keys(), c.copiesAfter.keys());
         EXPECT_TRUE(copies == c.copiesAfter);
         QStringList boxes;
         for (const QString& box : c.boxes) boxes.append(box.contains(S("%1")) ? box.arg(folder) : box);
@@ -166,10 +177,15 @@ TEST_F(UserJsBackupFaultsUnderFaultShim, AFailingDiskOrAFileThatCannotBeWrittenL
     const QString readOnly = S("Système de fichiers en lecture seule");
     const QString notReplaced = S("Erreur d'écriture dans user.js : ") + readOnly;
     const QString noNewFile = S("Impossible de créer un fichier dans le dossier %1 : ") + readOnly;
+    const QString ioError = S("Erreur d'entrée-sortie");
+    const QString copyLost = S("Erreur : Impossible de sauvegarder user.js avant de le réécrire : ") + ioError;
+    const QString resetCopyLost =
+        S("Erreur lors de la suppression de user.js : Impossible de sauvegarder user.js avant de le supprimer : ") + ioError;
+    const QString userJsLost = S("Erreur d'écriture dans user.js : ") + ioError;
 
     run({
         {"a read that fails past 64 KiB", large, {}, Fault::ShortRead, Action::Apply, 1, large, {},
-         {S("Erreur : Impossible de sauvegarder user.js avant de le réécrire : Erreur d'entrée-sortie"), kNotPrepared}},
+         {copyLost, kNotPrepared}},
         {"no new file for the copy", handLine, {}, Fault::ReadOnlyFolder, Action::Apply, 1, handLine, {},
          {S("Erreur : Impossible de sauvegarder user.js avant de le réécrire : ") + noNewFile, kNotPrepared}},
         {"no new file for user.js", ownLines, {}, Fault::ReadOnlyFolder, Action::Apply, 1, ownLines, {},
@@ -178,5 +194,13 @@ TEST_F(UserJsBackupFaultsUnderFaultShim, AFailingDiskOrAFileThatCannotBeWrittenL
          3, handLine, {{S("user.js.bak"), handLine}},
          {notReplaced + kSavedIn + S("user.js.bak"), notReplaced + kSavedIn + S("user.js.bak"),
           notReplaced + kSavedIn + S("user.js.bak")}},
+        {"the copy's sync fails", handLine, {}, Fault::SyncFails, Action::Apply, 1, handLine, {}, {copyLost, kNotPrepared}},
+        {"the copy's close fails", handLine, {}, Fault::CloseFails, Action::Apply, 1, handLine, {}, {copyLost, kNotPrepared}},
+        {"the new user.js's sync fails", ownLines, {}, Fault::SyncFails, Action::Apply, 1, ownLines, {}, {userJsLost}},
+        {"the new user.js's close fails", ownLines, {}, Fault::CloseFails, Action::Apply, 1, ownLines, {}, {userJsLost}},
+        {"the reset's copy's sync fails", handLine, {}, Fault::SyncFails, Action::Reset, 1, handLine, {},
+         {kRenamed, resetCopyLost}},
+        {"the reset's copy's close fails", handLine, {}, Fault::CloseFails, Action::Reset, 1, handLine, {},
+         {kRenamed, resetCopyLost}},
     });
 }
