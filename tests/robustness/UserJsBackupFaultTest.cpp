@@ -2,13 +2,14 @@
 // under the faults that could lose the user's lines, at each step: the copy, the new file, its
 // writing, the disk's confirming it, and its taking user.js's place. Each case ends with the
 // profile folder's whole listing (a new file left behind, whatever its name, would be in it), the
-// exact bytes of user.js and of every file named after it, user.js's times when it is to stay as
-// it was, and the messages shown.
+// exact bytes of user.js and of every file named after it, their modes (a copy is readable by no
+// more people than user.js), user.js's times when it is to stay as it was, and the messages shown.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
+#include <sys/stat.h>
 
 #include "profiles/UserJsFormat.h"
 #include "support/Faults.h"
@@ -59,7 +60,13 @@ struct Case {
     std::optional<QByteArray> userJsAfter;  // none: deleted
     QMap<QString, QByteArray> copiesAfter;
     QStringList boxes;  // "%1": the profile folder
+    mode_t userJsMode = 0644;  // which user.js keeps and each new copy takes
 };
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
 
 class UserJsBackupFaults : public WindowTest {
 protected:
@@ -68,6 +75,7 @@ protected:
         const QString folder = useProfile(profileName);
         const QString userJs = folder + S("/user.js");
         fakes::Sandbox::writeFile(userJs, c.userJs);
+        ASSERT_EQ(::chmod(QFile::encodeName(userJs).constData(), c.userJsMode), 0);
         for (auto it = c.copiesBefore.cbegin(); it != c.copiesBefore.cend(); ++it)
             fakes::Sandbox::writeFile(folder + S("/") + it.key(), it.value());
         const std::optional<platform::FileTimes> before = platform::FolderItem(userJs).times();
@@ -93,9 +101,10 @@ protected:
             }
         }
 
-        if (c.userJsAfter)
+        if (c.userJsAfter) {
             EXPECT_EQ(fakes::Sandbox::readFile(userJs), *c.userJsAfter);
-        else
+            EXPECT_EQ(modeOf(userJs), c.userJsMode);
+        } else
             EXPECT_FALSE(QFileInfo::exists(userJs));
         if (c.userJsAfter == c.userJs) {
             EXPECT_EQ(platform::FolderItem(userJs).times()->modified, before->modified);
@@ -111,6 +120,8 @@ protected:
         for (const QString& name : QDir(folder).entryList({S("user.js.*")}, QDir::Files | QDir::Hidden))
             copies.insert(name, fakes::Sandbox::readFile(folder + S("/") + name));
         EXPECT_TRUE(copies == c.copiesAfter);
+        for (const QString& name : copies.keys())
+            if (!c.copiesBefore.contains(name)) EXPECT_EQ(modeOf(folder + S("/") + name), c.userJsMode) << name.toStdString();
         QStringList boxes;
         for (const QString& box : c.boxes) boxes.append(box.contains(S("%1")) ? box.arg(folder) : box);
         EXPECT_EQ(sandbox.dialogs->boxes.join(S("\n--\n")).toStdString(), boxes.join(S("\n--\n")).toStdString());
@@ -147,6 +158,10 @@ TEST_F(UserJsBackupFaults, HandWrittenLinesAreKeptWholeAndOnlyOnce) {
          {}, {kWrittenOne + S("\n1 élément enregistré auparavant attend encore le prochain démarrage de Firefox.")}},
         {"a hand-added line in the Zen block", handInBlock, {}, Fault::None, Action::Apply, 1, kWritten,
          {{S("user.js.bak"), handInBlock}}, {kWrittenOne + savedBak}},
+        {"a private user.js", handInBlock, {}, Fault::None, Action::Apply, 1, kWritten,
+         {{S("user.js.bak"), handInBlock}}, {kWrittenOne + savedBak}, 0600},
+        {"a user.js its group reads", handInBlock, {}, Fault::None, Action::Apply, 1, kWritten,
+         {{S("user.js.bak"), handInBlock}}, {kWrittenOne + savedBak}, 0640},
         {"a hand-added Network block", handBlock, {}, Fault::None, Action::Apply, 1, kWritten,
          {{S("user.js.bak"), handBlock}}, {kWrittenOne + savedBak}},
         {"a Boolean preference set to 5", wrongKind, {}, Fault::None, Action::Apply, 1, kWritten,
@@ -162,6 +177,8 @@ TEST_F(UserJsBackupFaults, HandWrittenLinesAreKeptWholeAndOnlyOnce) {
          {S("Erreur d'écriture dans user.js : Fichier trop volumineux")}},
         {"reset with a hand-written line", handLine, {}, Fault::None, Action::Reset, 1, std::nullopt,
          {{S("user.js.bak"), handLine}}, {kRenamed, S("Le fichier user.js a été supprimé avec succès.") + savedBak}},
+        {"reset of a private user.js", handLine, {}, Fault::None, Action::Reset, 1, std::nullopt,
+         {{S("user.js.bak"), handLine}}, {kRenamed, S("Le fichier user.js a été supprimé avec succès.") + savedBak}, 0600},
         {"reset with lines of the application's own", ownLines, {}, Fault::None, Action::Reset, 1, std::nullopt, {},
          {kRenamed, S("Le fichier user.js a été supprimé avec succès.")}},
         {"reset when the copy cannot be written", handLine, {}, Fault::SizeLimit, Action::Reset, 1, handLine, {},
