@@ -3,10 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -176,8 +177,23 @@ private:
     sigset_t before_{};
 };
 
-// Writes every byte, then closes; the first failure, closing included, is thrown.
-void writeAndClose(int fd, const QByteArray& bytes) {
+// Asks the disk whether it holds what was written. A Mac's fsync leaves the bytes in the drive's
+// cache, which a power cut loses: F_FULLFSYNC waits for the drive, where the file system has it.
+int syncToDisk(int fd) {
+#ifdef __APPLE__
+    if (::fcntl(fd, F_FULLFSYNC) == 0) return 0;
+    if (errno != ENOTSUP && errno != ENOTTY && errno != EINVAL) return -1;
+#endif
+    int result;
+    while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
+    }
+    return result;
+}
+
+// Writes every byte, has the disk confirm them, then closes: a network or failing disk may report
+// a lost write only at the sync or at the close. The descriptor is closed whatever happens; the
+// first failure is thrown.
+void writeSyncAndClose(int fd, const QByteArray& bytes) {
     const FileSizeSignalHeld held;
     int error = 0;
     for (qsizetype done = 0; done < bytes.size();) {
@@ -189,8 +205,52 @@ void writeAndClose(int fd, const QByteArray& bytes) {
         }
         done += put;
     }
+    if (error == 0 && syncToDisk(fd) != 0) error = errno;
+    // Closing after an interruption still closes, and the bytes are on the disk already.
     if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
     if (error != 0) throwSystemError(error);
+}
+
+// The file that a replace writes: the one at the end of the links at the path, which stay.
+QString endOfLinks(const QString& path) {
+    QFileInfo info(path);
+    for (int depth = 0; info.isSymLink(); ++depth) {
+        if (depth == 40) throwSystemError(ELOOP);
+        info.setFile(info.symLinkTarget());
+    }
+    return info.filePath();
+}
+
+// A new file beside `target`, opened for writing, that holds its bytes until it takes its place.
+// Created exclusively, which never follows a link at its name. With `permissions` it is made
+// private and then given them, so that it is at no time readable by more people than they allow.
+int createBeside(const QString& target, std::optional<mode_t> permissions, QByteArray* newPath) {
+    for (int attempt = 1;; ++attempt) {
+        *newPath = native(target) + ".new-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd = ::open(newPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              permissions ? 0600 : 0666);
+        if (fd < 0 && errno == EEXIST && attempt < 100) continue;
+        if (fd < 0) {
+            throw FileError(QStringLiteral("Impossible de créer un fichier dans le dossier ") +
+                            QFileInfo(target).absolutePath() + QStringLiteral(" : ") + SystemErrorText(errno));
+        }
+        // The mode given as it is, where the one opened with would lose what the umask takes out.
+        if (permissions && ::fchmod(fd, *permissions) != 0) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(newPath->constData());
+            throwSystemError(error);
+        }
+        return fd;
+    }
+}
+
+// The permission bits of the file at the path, links followed; nullopt when nothing is there.
+std::optional<mode_t> permissionsAt(const QString& path) {
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) == 0) return st.st_mode & 0777;
+    if (errno != ENOENT) throwSystemError(errno);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -230,28 +290,33 @@ void FolderItem::requirePlainFile() const {
     if (info.exists() && !info.isFile()) throw FileError(path_ + QStringLiteral(" n'est pas un fichier ordinaire"));
 }
 
-void FolderItem::replaceBytes(const QByteArray& bytes) const {
+void FolderItem::replaceBytes(const QByteArray& bytes, const FolderItem& permissionsOf) const {
     requirePlainFile();
-    const FileSizeSignalHeld held;
-    // Without the direct-write fallback, which would cut and refill the file in place. Unbuffered,
-    // each write checked: Qt 6.4 takes a short write for a whole one, and commits a file cut short
-    // when a buffered flush fails. A failure leaves the new file open, and closing it removes it.
-    QSaveFile file(path_);
-    const auto failure = [&file] { return FileError(SystemErrorTextOfQt(file.errorString())); };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw failure();
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 put = file.write(bytes.constData() + done, bytes.size() - done);
-        if (put <= 0) throw failure();
-        done += put;
+    const QString target = endOfLinks(path_);
+    std::optional<mode_t> permissions = permissionsAt(target);
+    if (permissions) {
+        // The rename needs no right to the file it replaces: the file's own refusal is asked first.
+        if (::faccessat(AT_FDCWD, native(target).constData(), W_OK, AT_EACCESS) != 0) throwSystemError(errno);
+    } else if (permissionsOf) {
+        permissions = permissionsAt(permissionsOf.nativePath());
+        if (!permissions) throwSystemError(ENOENT);
     }
-    if (!file.commit()) throw failure();
+    QByteArray newPath;
+    const int fd = createBeside(target, permissions, &newPath);
+    try {
+        writeSyncAndClose(fd, bytes);
+        if (::rename(newPath.constData(), native(target).constData()) != 0) throwSystemError(errno);
+    } catch (const FileError&) {
+        ::unlink(newPath.constData());
+        throw;
+    }
 }
 
 void FolderItem::createText(const QString& text) const {
     // O_EXCL never follows a link put at the path, nor writes over a file made meanwhile.
     const int fd = openPlainFile(path_, O_WRONLY | O_CREAT | O_EXCL).descriptor;
     try {
-        writeAndClose(fd, text.toUtf8());
+        writeSyncAndClose(fd, text.toUtf8());
     } catch (const FileError&) {
         // Only this call made the file, which must not stay half written.
         ::unlink(native(path_).constData());

@@ -70,12 +70,16 @@ public:
     // cannot be opened, as readBytes does, and once `use` returns when a read of it failed.
     void read(const std::function<void(QIODevice&)>& use) const;
     // Creates the file or replaces it whole, never in part: the bytes go to a new file in the
-    // same folder, which takes the file's place in one rename once written and flushed. A link
-    // stays, and the file it points to is the one replaced; the file's permissions stay. On a
-    // failure the file is left as it was, its times too, and no new file remains.
+    // same folder, which takes the file's place in one rename once written and confirmed by the
+    // disk (synced, then closed, without an error). A link stays, and the file it points to is the
+    // one replaced; the file's permissions stay, and a file made anew takes those of
+    // `permissionsOf` when given, so that a copy is readable by no more people than its original.
+    // A file that cannot be written is refused, though the rename would need no right to it. On a
+    // failure the file is left as it was, its times too, and no new file remains; when no new file
+    // can be made, the message names the folder.
     void replaceText(const QString& text) const;
-    void replaceBytes(const QByteArray& bytes) const;
-    // Creates a new file; fails when anything is at the path already, even a link to nothing,
+    void replaceBytes(const QByteArray& bytes, const FolderItem& permissionsOf = {}) const;
+    // Creates a new file, confirmed by the disk as a replace is; fails when anything is at the path already, even a link to nothing,
     // so that the file is never made wherever such a link points. A file left half written by a
     // failure is removed.
     void createText(const QString& text) const;

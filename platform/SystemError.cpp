@@ -1,6 +1,5 @@
 #include "platform/SystemError.h"
 
-#include <QtGlobal>
 #include <cerrno>
 
 namespace platform {
@@ -36,6 +35,17 @@ constexpr Wording kWordings[] = {
     {ENODEV, "Périphérique introuvable"},
     {EAGAIN, "Ressource temporairement indisponible"},
     {ESTALE, "Fichier distant devenu inaccessible"},
+    {ENOTSUP, "Opération non supportée"},
+    // A home folder on a server reports these at a write, a sync or a close.
+    {ETIMEDOUT, "Délai d'attente dépassé"},
+    {ENOLCK, "Aucun verrou disponible"},
+    {ECONNRESET, "Connexion réinitialisée par le correspondant"},
+    {ECONNABORTED, "Connexion interrompue"},
+    {ENOTCONN, "Connexion au serveur perdue"},
+    {ENETDOWN, "Le réseau ne fonctionne pas"},
+    {ENETUNREACH, "Le réseau n'est pas accessible"},
+    {EHOSTDOWN, "L'hôte est hors service"},
+    {EHOSTUNREACH, "Aucune route vers l'hôte"},
 };
 }  // namespace
 
@@ -44,15 +54,6 @@ QString SystemErrorText(int errorNumber) {
         if (wording.error == errorNumber) return QString::fromUtf8(wording.text);
     }
     return QStringLiteral("Erreur du système de fichiers (code %1)").arg(errorNumber);
-}
-
-QString SystemErrorTextOfQt(const QString& qtText) {
-    // Qt words an error in the system's language (English on a Mac): the number behind the words
-    // is found again by wording each known number as Qt does.
-    for (const Wording& wording : kWordings) {
-        if (qt_error_string(wording.error) == qtText) return QString::fromUtf8(wording.text);
-    }
-    return qtText;
 }
 
 }  // namespace platform

@@ -40,7 +40,9 @@ platform::FolderItem BackUpForeignLines(const platform::FolderItem& userJs, Befo
             path = base + QLatin1Char('-') + QString::number(n);
         }
         const platform::FolderItem copy(path);
-        copy.replaceBytes(bytes);  // a name free of anything, a link to nothing included
+        // A name free of anything, a link to nothing included; what user.js keeps private, its
+        // copy keeps private too.
+        copy.replaceBytes(bytes, userJs);
         return copy;
     } catch (const platform::FileError& e) {
         const QString after = before == Before::Rewriting ? QStringLiteral("réécrire") : QStringLiteral("supprimer");

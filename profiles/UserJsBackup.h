@@ -12,10 +12,10 @@ namespace UserJs {
 enum class Before { Rewriting, Deleting };
 
 // When user.js is a plain file holding anything but what the application writes (UserJs::Content),
-// copies it byte for byte, whole or not at all, to the first free name among user.js.bak,
-// user.js.bak-2, user.js.bak-3 ... in its folder and returns the copy; a copy met on the way that
-// holds the same bytes is returned instead of making another. A null item when there is nothing of
-// the user's to keep.
+// copies it byte for byte, whole or not at all and with its permissions, to the first free name
+// among user.js.bak, user.js.bak-2, user.js.bak-3 ... in its folder and returns the copy; a copy
+// met on the way that holds the same bytes is returned instead of making another. A null item when
+// there is nothing of the user's to keep.
 // When user.js cannot be read whole or the copy cannot be written, throws FileError ("Impossible
 // de sauvegarder user.js avant de le réécrire : " and the reason), and then user.js must be left
 // as it is.

@@ -4,8 +4,12 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstdio>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/FolderItem.h"
 #include "platform/HostServices.h"
@@ -188,6 +192,9 @@ TEST(SystemErrorText, FrenchForEachErrorAndForAnyOther) {
         {ENAMETOOLONG, "Nom de fichier trop long"},
         {ELOOP, "Trop de niveaux de liens symboliques"},
         {EIO, "Erreur d'entrée-sortie"},
+        {ETIMEDOUT, "Délai d'attente dépassé"},
+        {ENOLCK, "Aucun verrou disponible"},
+        {ECONNRESET, "Connexion réinitialisée par le correspondant"},
         {0, "Erreur du système de fichiers (code 0)"},
         {123456, "Erreur du système de fichiers (code 123456)"},
     };
@@ -273,20 +280,21 @@ TEST(FolderItem, AReplaceThatFailsLeavesTheFileAsItWasAndNoNewFile) {
     const struct {
         const char* what;
         std::function<void()> replaceUnderFault;
-        const char* message;
+        QString message;
     } cases[] = {
         {"no new file can be opened",
          [&] {
              const faults::OpenFileLimit limit;
              file.replaceBytes(longer);
          },
-         "Trop de fichiers ouverts"},
+         QStringLiteral("Impossible de créer un fichier dans le dossier ") + dir.path() +
+             QStringLiteral(" : Trop de fichiers ouverts")},
         {"the new file outgrows the size limit",
          [&] {
              const faults::FileSizeLimit limit(old.size() / 2);
              file.replaceBytes(longer);
          },
-         "Fichier trop volumineux"},
+         QStringLiteral("Fichier trop volumineux")},
     };
     for (const auto& c : cases) {
         // Made by a replace that works first: UndefinedBehaviorSanitizer's type check of the calls
@@ -297,12 +305,64 @@ TEST(FolderItem, AReplaceThatFailsLeavesTheFileAsItWasAndNoNewFile) {
             c.replaceUnderFault();
             ADD_FAILURE() << c.what << ": no error";
         } catch (const FileError& e) {
-            EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.what;
+            EXPECT_EQ(e.message(), c.message) << c.what;
         }
         EXPECT_EQ(file.readBytes(), old) << c.what;
         EXPECT_EQ(file.times()->modified, before->modified) << c.what;
         EXPECT_EQ(file.times()->statusChanged, before->statusChanged) << c.what;
         EXPECT_EQ(folder.children().size(), 1) << c.what;
+    }
+}
+
+// Root may write anything: the child that replaces the file first becomes a user without
+// privileges, who owns the folder and the file, so that only their modes refuse.
+TEST(FolderItem, AFileOrFolderThatRefusesWritingIsLeftAsItWas) {
+    constexpr uid_t kNobody = 65534;
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        mode_t fileMode;
+        QString message;  // "%1": the folder
+    } cases[] = {
+        {"a read-only file", 0755, 0444, QStringLiteral("Autorisation refusée")},
+        {"a folder in which no file can be made", 0555, 0644,
+         QStringLiteral("Impossible de créer un fichier dans le dossier %1 : Autorisation refusée")},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/profile");
+        const QString path = fakes::Sandbox::writeFile(folder + QStringLiteral("/user.js"), "old\n");
+        const QByteArray nativeFolder = QFile::encodeName(folder);
+        const QByteArray nativeFile = QFile::encodeName(path);
+        ASSERT_EQ(::chmod(nativeFile.constData(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(nativeFolder.constData(), c.folderMode), 0);
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            for (const QString& item : {dir.path(), folder, path})
+                ASSERT_EQ(::chown(QFile::encodeName(item).constData(), kNobody, kNobody), 0);
+        }
+        const std::optional<platform::FileTimes> before = FolderItem(path).times();
+
+        const auto replaceAsTheOwner = [&] {
+            if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _Exit(2);
+            // Readable: the refusal comes from writing, not from a folder on the way.
+            if (FolderItem(path).readBytes() != "old\n") _Exit(3);
+            try {
+                FolderItem(path).replaceText(QStringLiteral("new\n"));
+            } catch (const FileError& e) {
+                std::fputs(e.message().toUtf8().constData(), stderr);
+                _Exit(e.message() == QString(c.message).replace(QStringLiteral("%1"), folder) ? 0 : 1);
+            }
+            _Exit(1);
+        };
+        EXPECT_EXIT(replaceAsTheOwner(), testing::ExitedWithCode(0), "") << c.what;
+        EXPECT_EQ(fakes::Sandbox::readFile(path), QByteArray("old\n")) << c.what;
+        EXPECT_EQ(FolderItem(path).times()->modified, before->modified) << c.what;
+        EXPECT_EQ(FolderItem(path).times()->statusChanged, before->statusChanged) << c.what;
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("user.js")})
+            << c.what;
+        ::chmod(nativeFolder.constData(), 0755);  // for the removal of the folder
     }
 }
 

@@ -237,34 +237,3 @@ TEST(UserJsWriterWrite, RefusesWithoutFolderOrFile) {
                            S("Erreur : Le fichier user.js est introuvable."),
                            S("Erreur : Impossible de créer ou ouvrir user.js")}));
 }
-
-// A write past the file-size limit below the former user.js's size, with SIGXFSZ at its default
-// action, which would end the program: here it fails, reported in French, and user.js stays
-// whole, its times too, with no new file beside it.
-TEST(UserJsWriterWrite, AWritePastTheFileSizeLimitFailsAndLeavesUserJsAsItWas) {
-    fakes::Sandbox sandbox;
-    const QString folder = sandbox.makeProfile(S("abc.default"));
-    const QByteArray former(200, 'f');
-    const QString userJs = fakes::Sandbox::writeFile(folder + S("/user.js"), former);
-    const std::optional<platform::FileTimes> before = platform::FolderItem(userJs).times();
-    const platform::FolderItem copy(folder + S("/user.js.bak"));
-    const QStringList store = {S("user_pref('z.one', 1); // Section: Zen")};
-
-    const auto writeUnderTheLimit = [&] {
-        std::signal(SIGXFSZ, SIG_DFL);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        const rlimit lowered{rlim_t(former.size() / 2), limit.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &lowered);
-        const UserJsWriter::Result r = UserJsWriter::WriteUserJs(platform::FolderItem(folder), store, false, copy);
-        setrlimit(RLIMIT_FSIZE, &limit);  // for the report, which goes to a file
-        std::fputs(r.message.toUtf8().constData(), stderr);
-        std::_Exit(r.outcome == UserJsWriter::Outcome::WriteError ? 0 : 1);
-    };
-    EXPECT_EXIT(writeUnderTheLimit(), testing::ExitedWithCode(0),
-        "^Erreur d'écriture dans user\\.js : Fichier trop volumineux\nVotre ancien user\\.js a été sauvegardé dans .*/user\\.js\\.bak$");
-    EXPECT_EQ(fakes::Sandbox::readFile(userJs), former);
-    EXPECT_EQ(platform::FolderItem(userJs).times()->modified, before->modified);
-    EXPECT_EQ(platform::FolderItem(userJs).times()->statusChanged, before->statusChanged);
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{S("user.js")});
-}

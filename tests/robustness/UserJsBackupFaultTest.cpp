@@ -1,13 +1,15 @@
 // The copy of user.js kept before Apply rewrites it or the reset deletes it, and the rewrite itself,
 // under the faults that could lose the user's lines, at each step: the copy, the new file, its
-// writing, and its taking user.js's place. Each case ends with the exact bytes of user.js and of
-// every file named after it (a new file left behind would be one), with user.js's times when it
-// is to stay as it was, and with the messages shown.
+// writing, the disk's confirming it, and its taking user.js's place. Each case ends with the
+// profile folder's whole listing (a new file left behind, whatever its name, would be in it), the
+// exact bytes of user.js and of every file named after it, their modes (a copy is readable by no
+// more people than user.js), user.js's times when it is to stay as it was, and the messages shown.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
+#include <sys/stat.h>
 
 #include "profiles/UserJsFormat.h"
 #include "support/Faults.h"
@@ -44,6 +46,8 @@ enum class Fault {
     ReadOnlyUserJs,  // user.js can be neither opened for writing nor replaced
     ReadOnlyFolder,  // no new file can be made in the profile folder
     SizeLimit,       // no file may grow past half of user.js
+    SyncFails,       // no file written in the profile folder is confirmed by its sync
+    CloseFails,      // nor by its close
 };
 enum class Action { Apply, Reset };
 
@@ -57,7 +61,13 @@ struct Case {
     std::optional<QByteArray> userJsAfter;  // none: deleted
     QMap<QString, QByteArray> copiesAfter;
     QStringList boxes;  // "%1": the profile folder
+    mode_t userJsMode = 0644;  // which user.js keeps and each new copy takes
 };
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
 
 class UserJsBackupFaults : public WindowTest {
 protected:
@@ -66,6 +76,7 @@ protected:
         const QString folder = useProfile(profileName);
         const QString userJs = folder + S("/user.js");
         fakes::Sandbox::writeFile(userJs, c.userJs);
+        ASSERT_EQ(::chmod(QFile::encodeName(userJs).constData(), c.userJsMode), 0);
         for (auto it = c.copiesBefore.cbegin(); it != c.copiesBefore.cend(); ++it)
             fakes::Sandbox::writeFile(folder + S("/") + it.key(), it.value());
         const std::optional<platform::FileTimes> before = platform::FolderItem(userJs).times();
@@ -74,10 +85,13 @@ protected:
         for (int press = 0; press < c.presses; ++press) {
             std::optional<faults::FaultyFiles> faulty;
             std::optional<faults::FileSizeLimit> limit;
+            std::optional<faults::UnconfirmedWrites> unconfirmed;
             if (c.fault == Fault::ShortRead) faulty.emplace(userJs, QString());
             if (c.fault == Fault::ReadOnlyUserJs) faulty.emplace(QString(), userJs);
             if (c.fault == Fault::ReadOnlyFolder) faulty.emplace(QString(), folder);
             if (c.fault == Fault::SizeLimit) limit.emplace(c.userJs.size() / 2);
+            if (c.fault == Fault::SyncFails) unconfirmed.emplace(folder, faults::Unconfirmed::AtTheSync);
+            if (c.fault == Fault::CloseFails) unconfirmed.emplace(folder, faults::Unconfirmed::AtTheClose);
             if (c.action == Action::Apply) {
                 w.modifiedPrefs = {kPending};
                 sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
@@ -88,21 +102,28 @@ protected:
             }
         }
 
-        if (c.userJsAfter == c.userJs)
-            EXPECT_EQ(fakes::Sandbox::readFile(userJs), *c.userJsAfter);
-        else if (c.userJsAfter)
-            EXPECT_EQ(withoutMarkLine(fakes::Sandbox::readFile(userJs)), *c.userJsAfter);
-        else
+        if (c.userJsAfter) {
+            const QByteArray after = fakes::Sandbox::readFile(userJs);
+            EXPECT_EQ(c.userJsAfter == c.userJs ? after : withoutMarkLine(after), *c.userJsAfter);
+            EXPECT_EQ(modeOf(userJs), c.userJsMode);
+        } else
             EXPECT_FALSE(QFileInfo::exists(userJs));
         if (c.userJsAfter == c.userJs) {
             EXPECT_EQ(platform::FolderItem(userJs).times()->modified, before->modified);
             EXPECT_EQ(platform::FolderItem(userJs).times()->statusChanged, before->statusChanged);
         }
+        QStringList listing = c.copiesAfter.keys();
+        listing.append(c.action == Action::Reset ? S("prefs.js-old") : S("prefs.js"));
+        if (c.userJsAfter) listing.append(S("user.js"));
+        listing.sort();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                  listing);
         QMap<QString, QByteArray> copies;
         for (const QString& name : QDir(folder).entryList({S("user.js.*")}, QDir::Files | QDir::Hidden))
             copies.insert(name, fakes::Sandbox::readFile(folder + S("/") + name));
-        EXPECT_EQ(copies.keys(), c.copiesAfter.keys());
         EXPECT_TRUE(copies == c.copiesAfter);
+        for (const QString& name : copies.keys())
+            if (!c.copiesBefore.contains(name)) EXPECT_EQ(modeOf(folder + S("/") + name), c.userJsMode) << name.toStdString();
         QStringList boxes;
         for (const QString& box : c.boxes) boxes.append(box.contains(S("%1")) ? box.arg(folder) : box);
         EXPECT_EQ(sandbox.dialogs->boxes.join(S("\n--\n")).toStdString(), boxes.join(S("\n--\n")).toStdString());
@@ -139,6 +160,10 @@ TEST_F(UserJsBackupFaults, HandWrittenLinesAreKeptWholeAndOnlyOnce) {
          {}, {kWrittenOne + S("\n1 élément enregistré auparavant attend encore le prochain démarrage de Firefox.")}},
         {"a hand-added line in the Zen block", handInBlock, {}, Fault::None, Action::Apply, 1, kWritten,
          {{S("user.js.bak"), handInBlock}}, {kWrittenOne + savedBak}},
+        {"a private user.js", handInBlock, {}, Fault::None, Action::Apply, 1, kWritten,
+         {{S("user.js.bak"), handInBlock}}, {kWrittenOne + savedBak}, 0600},
+        {"a user.js its group reads", handInBlock, {}, Fault::None, Action::Apply, 1, kWritten,
+         {{S("user.js.bak"), handInBlock}}, {kWrittenOne + savedBak}, 0640},
         {"a hand-added Network block", handBlock, {}, Fault::None, Action::Apply, 1, kWritten,
          {{S("user.js.bak"), handBlock}}, {kWrittenOne + savedBak}},
         {"a Boolean preference set to 5", wrongKind, {}, Fault::None, Action::Apply, 1, kWritten,
@@ -154,6 +179,8 @@ TEST_F(UserJsBackupFaults, HandWrittenLinesAreKeptWholeAndOnlyOnce) {
          {S("Erreur d'écriture dans user.js : Fichier trop volumineux")}},
         {"reset with a hand-written line", handLine, {}, Fault::None, Action::Reset, 1, std::nullopt,
          {{S("user.js.bak"), handLine}}, {kRenamed, S("Le fichier user.js a été supprimé avec succès.") + savedBak}},
+        {"reset of a private user.js", handLine, {}, Fault::None, Action::Reset, 1, std::nullopt,
+         {{S("user.js.bak"), handLine}}, {kRenamed, S("Le fichier user.js a été supprimé avec succès.") + savedBak}, 0600},
         {"reset with lines of the application's own", ownLines, {}, Fault::None, Action::Reset, 1, std::nullopt, {},
          {kRenamed, S("Le fichier user.js a été supprimé avec succès.")}},
         {"reset when the copy cannot be written", handLine, {}, Fault::SizeLimit, Action::Reset, 1, handLine, {},
@@ -168,16 +195,31 @@ TEST_F(UserJsBackupFaultsUnderFaultShim, AFailingDiskOrAFileThatCannotBeWrittenL
     const QByteArray ownLines = inZen("user_pref(\"browser.warnOnQuit\", false);");
     const QString readOnly = S("Système de fichiers en lecture seule");
     const QString notReplaced = S("Erreur d'écriture dans user.js : ") + readOnly;
+    const QString noNewFile = S("Impossible de créer un fichier dans le dossier %1 : ") + readOnly;
+    const QString ioError = S("Erreur d'entrée-sortie");
+    const QString copyLost = S("Erreur : Impossible de sauvegarder user.js avant de le réécrire : ") + ioError;
+    const QString resetCopyLost =
+        S("Erreur lors de la suppression de user.js : Impossible de sauvegarder user.js avant de le supprimer : ") + ioError;
+    const QString userJsLost = S("Erreur d'écriture dans user.js : ") + ioError;
 
     run({
         {"a read that fails past 64 KiB", large, {}, Fault::ShortRead, Action::Apply, 1, large, {},
-         {S("Erreur : Impossible de sauvegarder user.js avant de le réécrire : Erreur d'entrée-sortie"), kNotPrepared}},
+         {copyLost, kNotPrepared}},
         {"no new file for the copy", handLine, {}, Fault::ReadOnlyFolder, Action::Apply, 1, handLine, {},
-         {S("Erreur : Impossible de sauvegarder user.js avant de le réécrire : ") + readOnly, kNotPrepared}},
-        {"no new file for user.js", ownLines, {}, Fault::ReadOnlyFolder, Action::Apply, 1, ownLines, {}, {notReplaced}},
+         {S("Erreur : Impossible de sauvegarder user.js avant de le réécrire : ") + noNewFile, kNotPrepared}},
+        {"no new file for user.js", ownLines, {}, Fault::ReadOnlyFolder, Action::Apply, 1, ownLines, {},
+         {S("Erreur d'écriture dans user.js : ") + noNewFile}},
         {"a user.js that cannot be replaced, pressed three times", handLine, {}, Fault::ReadOnlyUserJs, Action::Apply,
          3, handLine, {{S("user.js.bak"), handLine}},
          {notReplaced + kSavedIn + S("user.js.bak"), notReplaced + kSavedIn + S("user.js.bak"),
           notReplaced + kSavedIn + S("user.js.bak")}},
+        {"the copy's sync fails", handLine, {}, Fault::SyncFails, Action::Apply, 1, handLine, {}, {copyLost, kNotPrepared}},
+        {"the copy's close fails", handLine, {}, Fault::CloseFails, Action::Apply, 1, handLine, {}, {copyLost, kNotPrepared}},
+        {"the new user.js's sync fails", ownLines, {}, Fault::SyncFails, Action::Apply, 1, ownLines, {}, {userJsLost}},
+        {"the new user.js's close fails", ownLines, {}, Fault::CloseFails, Action::Apply, 1, ownLines, {}, {userJsLost}},
+        {"the reset's copy's sync fails", handLine, {}, Fault::SyncFails, Action::Reset, 1, handLine, {},
+         {kRenamed, resetCopyLost}},
+        {"the reset's copy's close fails", handLine, {}, Fault::CloseFails, Action::Reset, 1, handLine, {},
+         {kRenamed, resetCopyLost}},
     });
 }

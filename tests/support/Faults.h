@@ -1,8 +1,8 @@
 #pragma once
 // File faults that a test running as root can provoke. A size limit and an open-file limit work
-// everywhere; files that fail as a failing disk or a read-only file system would need the shim of
-// support/fault_shim.c. Only the plain Linux build loads it, in the ctest entries named
-// *_under_fault_shim, which run the tests whose names hold "UnderFaultShim"; elsewhere those
+// everywhere; files that fail as a failing disk, a lost server or a read-only file system would
+// need the shim of support/fault_shim.c. Only the plain Linux build loads it, in the ctest entries
+// named *_under_fault_shim, which run the tests whose names hold "UnderFaultShim"; elsewhere those
 // tests are skipped.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -19,6 +19,9 @@ namespace faults {
 using SetFaults = void (*)(const char*, const char*);
 
 inline SetFaults shim() { return reinterpret_cast<SetFaults>(dlsym(RTLD_DEFAULT, "vantirel_fault_shim_set")); }
+inline SetFaults writeFaults() {
+    return reinterpret_cast<SetFaults>(dlsym(RTLD_DEFAULT, "vantirel_fault_shim_fail_writes"));
+}
 
 // While it lives: reading `readFails` fails with EIO past its first 64 KiB, and `writeRefused` (the
 // path exactly as the program names it) cannot be written, with EROFS: it is neither opened for
@@ -32,6 +35,24 @@ public:
     ~FaultyFiles() { shim()(nullptr, nullptr); }
     FaultyFiles(const FaultyFiles&) = delete;
     FaultyFiles& operator=(const FaultyFiles&) = delete;
+};
+
+// Where the disk fails to confirm a write: at the sync, or at the close.
+enum class Unconfirmed { AtTheSync, AtTheClose };
+
+// While it lives, each file opened for writing directly in `folder` fails with EIO at its sync
+// (fsync, fdatasync) or at its close, as a failing disk or a lost server reports a write it could
+// not keep; the failing close still closes the file.
+class UnconfirmedWrites {
+public:
+    UnconfirmedWrites(const QString& folder, Unconfirmed at) {
+        const QByteArray path = QFile::encodeName(QFileInfo(folder).canonicalFilePath());
+        writeFaults()(at == Unconfirmed::AtTheSync ? path.constData() : nullptr,
+                      at == Unconfirmed::AtTheClose ? path.constData() : nullptr);
+    }
+    ~UnconfirmedWrites() { writeFaults()(nullptr, nullptr); }
+    UnconfirmedWrites(const UnconfirmedWrites&) = delete;
+    UnconfirmedWrites& operator=(const UnconfirmedWrites&) = delete;
 };
 
 // While it lives, no file may grow past `bytes`: a write beyond fails with EFBIG, for root too.

@@ -1,9 +1,11 @@
 // Loaded with LD_PRELOAD, makes chosen files fail as a failing disk or a read-only file system
 // would, which a test running as root cannot otherwise provoke: reads of one file fail with EIO
 // once its first 64 KiB have been read, and another path cannot be written, with EROFS: neither
-// opened for writing nor renamed onto, and when it is a folder no new file is made in it. A test
-// names the paths through vantirel_fault_shim_set, found with dlsym; without the shim that
-// symbol is missing.
+// opened for writing nor renamed onto, and when it is a folder no new file is made in it. Files
+// written directly in a named folder can be made to fail with EIO at their sync or at their
+// close, as a failing disk or a lost server reports a write it could not keep. A test names the
+// paths through vantirel_fault_shim_set and vantirel_fault_shim_fail_writes, found with dlsym;
+// without the shim those symbols are missing.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -16,22 +18,54 @@
 
 enum { kReadable = 64 * 1024 };
 
-static char failingRead[4096];
-static char readOnly[4096];
+enum { kPathSize = 4096 };
+
+static char failingRead[kPathSize];
+static char readOnly[kPathSize];
+static char syncFails[kPathSize];
+static char closeFails[kPathSize];
+
+static void keep(char* into, const char* path) { snprintf(into, kPathSize, "%s", path ? path : ""); }
 
 void vantirel_fault_shim_set(const char* readFailsAfter64KiB, const char* openForWritingFails) {
-    snprintf(failingRead, sizeof failingRead, "%s", readFailsAfter64KiB ? readFailsAfter64KiB : "");
-    snprintf(readOnly, sizeof readOnly, "%s", openForWritingFails ? openForWritingFails : "");
+    keep(failingRead, readFailsAfter64KiB);
+    keep(readOnly, openForWritingFails);
+}
+
+void vantirel_fault_shim_fail_writes(const char* syncFailsIn, const char* closeFailsIn) {
+    keep(syncFails, syncFailsIn);
+    keep(closeFails, closeFailsIn);
+}
+
+// The path a descriptor is open on, or an empty text.
+static void pathOf(int fd, char target[kPathSize]) {
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = readlink(link, target, kPathSize - 1);
+    target[length < 0 ? 0 : length] = '\0';
 }
 
 static int opens(int fd, const char* path) {
-    char link[64];
-    char target[sizeof failingRead];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t length = readlink(link, target, sizeof target - 1);
-    if (length < 0) return 0;
-    target[length] = '\0';
+    char target[kPathSize];
+    pathOf(fd, target);
     return strcmp(target, path) == 0;
+}
+
+// Whether the path names an item directly in the folder.
+static int directlyIn(const char* path, const char* folder) {
+    const size_t length = strlen(folder);
+    return length > 0 && strncmp(path, folder, length) == 0 && path[length] == '/' &&
+           strchr(path + length + 1, '/') == NULL;
+}
+
+// Whether the descriptor is open for writing on a file directly in the folder.
+static int writesIn(int fd, const char* folder) {
+    if (folder[0] == '\0') return 0;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return 0;
+    char target[kPathSize];
+    pathOf(fd, target);
+    return directlyIn(target, folder);
 }
 
 // The count a read may have, or -1 when the file's readable part is behind it.
@@ -62,10 +96,7 @@ ssize_t __read_chk(int fd, void* buffer, size_t count, size_t size) {
 // made directly in it.
 static int refused(const char* path, int flags) {
     if (readOnly[0] == '\0' || (flags & (O_WRONLY | O_RDWR)) == 0) return 0;
-    if (strcmp(path, readOnly) == 0) return 1;
-    const size_t length = strlen(readOnly);
-    return (flags & O_CREAT) != 0 && strncmp(path, readOnly, length) == 0 && path[length] == '/' &&
-           strchr(path + length + 1, '/') == NULL;
+    return strcmp(path, readOnly) == 0 || ((flags & O_CREAT) != 0 && directlyIn(path, readOnly));
 }
 
 static mode_t modeArgument(int flags, va_list arguments) {
@@ -108,3 +139,30 @@ RENAME_SHIM(renameat, (int fromFolder, const char* from, int toFolder, const cha
             (fromFolder, from, toFolder, to))
 RENAME_SHIM(renameat2, (int fromFolder, const char* from, int toFolder, const char* to, unsigned flags), to,
             (fromFolder, from, toFolder, to, flags))
+
+// Each sync call of libc on a file whose sync fails.
+#define SYNC_SHIM(name)                                             \
+    int name(int fd) {                                              \
+        static __typeof__(name)* real;                              \
+        if (!real) real = (__typeof__(name)*)dlsym(RTLD_NEXT, #name); \
+        if (writesIn(fd, syncFails)) {                              \
+            errno = EIO;                                            \
+            return -1;                                              \
+        }                                                           \
+        return real(fd);                                            \
+    }
+SYNC_SHIM(fsync)
+SYNC_SHIM(fdatasync)
+
+// A close that fails still closes, as the system's does.
+int close(int fd) {
+    static __typeof__(close)* real;
+    if (!real) real = (__typeof__(close)*)dlsym(RTLD_NEXT, "close");
+    const int fails = writesIn(fd, closeFails);
+    const int result = real(fd);
+    if (fails && result == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
+}
