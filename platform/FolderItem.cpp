@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <optional>
 #include <fcntl.h>
@@ -45,25 +44,6 @@ QString FolderItem::name() const {
 }
 
 qint64 FolderItem::length() const { return isNull() ? 0 : QFileInfo(path_).size(); }
-
-FileTime Now() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-std::optional<FileTimes> FolderItem::times() const {
-    struct stat st {};
-    if (isNull() || ::stat(QFile::encodeName(path_).constData(), &st) != 0) return std::nullopt;
-#ifdef __APPLE__
-    const timespec modified = st.st_mtimespec;
-    const timespec statusChanged = st.st_ctimespec;
-#else
-    const timespec modified = st.st_mtim;
-    const timespec statusChanged = st.st_ctim;
-#endif
-    const auto nanoseconds = [](const timespec& t) { return FileTime(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return FileTimes{nanoseconds(modified), nanoseconds(statusChanged)};
-}
 
 QList<FolderItem> FolderItem::children() const {
     QList<FolderItem> out;

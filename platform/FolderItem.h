@@ -2,7 +2,6 @@
 #include <QList>
 #include <QString>
 #include <functional>
-#include <optional>
 #include <stdexcept>
 
 class QIODevice;
@@ -17,17 +16,6 @@ public:
 
 private:
     QString message_;
-};
-
-// A time as the file system keeps it: nanoseconds since 1970, in whole seconds on some file systems.
-using FileTime = qint64;
-// The present, in the same unit.
-FileTime Now();
-
-struct FileTimes {
-    FileTime modified;       // the last change of the content
-    FileTime statusChanged;  // the last change of the content or of the item itself: a copy or a
-                             // move sets it, and nothing sets it back
 };
 
 // A reference to an item of the file system that may or may not exist, or to nothing at all.
@@ -51,8 +39,6 @@ public:
     QString name() const;
     QString nativePath() const { return path_; }
     qint64 length() const;
-    // The item's times, links followed; nullopt when there is no item.
-    std::optional<FileTimes> times() const;
     QList<FolderItem> children() const;
 
     // Renames within the same folder; throws FileError.
@@ -79,9 +65,9 @@ public:
     // can be made, the message names the folder.
     void replaceText(const QString& text) const;
     void replaceBytes(const QByteArray& bytes, const FolderItem& permissionsOf = {}) const;
-    // Creates a new file, confirmed by the disk as a replace is; fails when anything is at the path already, even a link to nothing,
-    // so that the file is never made wherever such a link points. A file left half written by a
-    // failure is removed.
+    // Creates a new file, confirmed by the disk as a replace is; fails when anything is at the path
+    // already, even a link to nothing, so that the file is never made wherever such a link points.
+    // A file left half written by a failure is removed.
     void createText(const QString& text) const;
 
     // True when a name taken from a file names exactly one child: not empty, ".", ".." nor a path.

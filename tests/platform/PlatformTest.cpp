@@ -117,32 +117,6 @@ TEST(FolderItem, ChildExistsNameLengthAndText) {
     EXPECT_EQ(folder.children().size(), 1);
 }
 
-TEST(FolderItem, TimesAreTheFileSystemsToTheNanosecondWithLinksFollowed) {
-    QTemporaryDir dir;
-    const FolderItem file(dir.path() + QStringLiteral("/user.js"));
-    EXPECT_FALSE(file.times());
-    EXPECT_FALSE(FolderItem().times());
-    const platform::FileTime before = platform::Now();
-    file.replaceText(QStringLiteral("x"));
-    const std::optional<platform::FileTimes> written = file.times();
-    ASSERT_TRUE(written);
-    // File systems stamp times from a clock that may lag the present by a tick.
-    EXPECT_GE(written->modified, before - 20000000);
-    EXPECT_LE(written->modified, platform::Now());
-    EXPECT_GE(written->statusChanged, written->modified);
-
-    // A date set back moves the modification time only: the status change is now.
-    const platform::FileTime yesterday = platform::Now() - qint64(86400) * 1000000000 + 123456789;
-    fakes::Sandbox::setModified(file.nativePath(), yesterday);
-    const std::optional<platform::FileTimes> dated = file.times();
-    ASSERT_TRUE(dated);
-    EXPECT_EQ(dated->modified, yesterday);
-    EXPECT_GE(dated->statusChanged, written->statusChanged);
-
-    ASSERT_TRUE(QFile::link(file.nativePath(), dir.path() + QStringLiteral("/link.js")));
-    EXPECT_EQ(FolderItem(dir.path() + QStringLiteral("/link.js")).times()->modified, yesterday);
-}
-
 TEST(FolderItem, ReadHandsTheOpenFileAndFailsAsAWholeRead) {
     QTemporaryDir dir;
     FolderItem file(dir.path() + QStringLiteral("/big"));
@@ -300,7 +274,7 @@ TEST(FolderItem, AReplaceThatFailsLeavesTheFileAsItWasAndNoNewFile) {
         // Made by a replace that works first: UndefinedBehaviorSanitizer's type check of the calls
         // needs a free descriptor the first time.
         file.replaceBytes(old);
-        const std::optional<platform::FileTimes> before = file.times();
+        const std::optional<fakes::Sandbox::Times> before = fakes::Sandbox::times(file.nativePath());
         try {
             c.replaceUnderFault();
             ADD_FAILURE() << c.what << ": no error";
@@ -308,8 +282,8 @@ TEST(FolderItem, AReplaceThatFailsLeavesTheFileAsItWasAndNoNewFile) {
             EXPECT_EQ(e.message(), c.message) << c.what;
         }
         EXPECT_EQ(file.readBytes(), old) << c.what;
-        EXPECT_EQ(file.times()->modified, before->modified) << c.what;
-        EXPECT_EQ(file.times()->statusChanged, before->statusChanged) << c.what;
+        EXPECT_EQ(fakes::Sandbox::times(file.nativePath())->modified, before->modified) << c.what;
+        EXPECT_EQ(fakes::Sandbox::times(file.nativePath())->statusChanged, before->statusChanged) << c.what;
         EXPECT_EQ(folder.children().size(), 1) << c.what;
     }
 }
@@ -341,7 +315,7 @@ TEST(FolderItem, AFileOrFolderThatRefusesWritingIsLeftAsItWas) {
             for (const QString& item : {dir.path(), folder, path})
                 ASSERT_EQ(::chown(QFile::encodeName(item).constData(), kNobody, kNobody), 0);
         }
-        const std::optional<platform::FileTimes> before = FolderItem(path).times();
+        const std::optional<fakes::Sandbox::Times> before = fakes::Sandbox::times(path);
 
         const auto replaceAsTheOwner = [&] {
             if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _Exit(2);
@@ -357,8 +331,8 @@ TEST(FolderItem, AFileOrFolderThatRefusesWritingIsLeftAsItWas) {
         };
         EXPECT_EXIT(replaceAsTheOwner(), testing::ExitedWithCode(0), "") << c.what;
         EXPECT_EQ(fakes::Sandbox::readFile(path), QByteArray("old\n")) << c.what;
-        EXPECT_EQ(FolderItem(path).times()->modified, before->modified) << c.what;
-        EXPECT_EQ(FolderItem(path).times()->statusChanged, before->statusChanged) << c.what;
+        EXPECT_EQ(fakes::Sandbox::times(path)->modified, before->modified) << c.what;
+        EXPECT_EQ(fakes::Sandbox::times(path)->statusChanged, before->statusChanged) << c.what;
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("user.js")})
             << c.what;

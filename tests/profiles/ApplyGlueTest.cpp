@@ -148,7 +148,7 @@ TEST_F(ApplyTest, AFailedWriteIsShownWithTheCopyBeforeTheRestartAndLeavesUserJsA
                                S("\nuser_pref(\"browser.warnOnQuit\", true);\n\nuser_pref(\"my.own\", \"kept\"); // mine\n"))
                                   .toUtf8();
     fakes::Sandbox::writeFile(userJsPath, byHand);
-    const std::optional<platform::FileTimes> before = platform::FolderItem(userJsPath).times();
+    const std::optional<fakes::Sandbox::Times> before = fakes::Sandbox::times(userJsPath);
     sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
     {
         // Room for the copy, not for the longer new user.js.
@@ -163,8 +163,8 @@ TEST_F(ApplyTest, AFailedWriteIsShownWithTheCopyBeforeTheRestartAndLeavesUserJsA
                            S("Firefox doit être relancé pour prendre en compte les modifications de la configuration.")}));
     EXPECT_EQ(fakes::Sandbox::readFile(userJsPath + S(".bak")), byHand);
     EXPECT_EQ(fakes::Sandbox::readFile(userJsPath), byHand);
-    EXPECT_EQ(platform::FolderItem(userJsPath).times()->modified, before->modified);
-    EXPECT_EQ(platform::FolderItem(userJsPath).times()->statusChanged, before->statusChanged);
+    EXPECT_EQ(fakes::Sandbox::times(userJsPath)->modified, before->modified);
+    EXPECT_EQ(fakes::Sandbox::times(userJsPath)->statusChanged, before->statusChanged);
     EXPECT_EQ(w.modifiedPrefs, nonBlank);
 }
 
@@ -306,8 +306,8 @@ protected:
         win->cb_ShowModifiedOnly()->setChecked(false);
         folder = useProfile(profileName, "user_pref(\"browser.startup.page\", 3);\n" + c.prefsJs);
         fakes::Sandbox::writeFile(lockPath(), "");
-        fakes::Sandbox::setModified(lockPath(), platform::Now() - kHour);
-        fakes::Sandbox::setModified(prefsJsPath(), platform::Now() - kHour + 3 * kSecond);
+        fakes::Sandbox::setModified(lockPath(), fakes::Sandbox::now() - kHour);
+        fakes::Sandbox::setModified(prefsJsPath(), fakes::Sandbox::now() - kHour + 3 * kSecond);
         fakes::Sandbox::writeFile(userJsPath(), (UserJs::Header() + S("\n")).toUtf8());
         unread = false;
         stale = false;
@@ -383,9 +383,9 @@ protected:
         if (step.value == S("the line's value changed")) bytes.replace(line(step.name, "2").toUtf8(), line(step.name, "3").toUtf8());
         fakes::Sandbox::writeFile(userJsPath(), bytes);
         // A user.js put back from a copy that kept its date, or whose date or permissions changed.
-        if (step.value == S("dated last week")) fakes::Sandbox::setModified(userJsPath(), platform::Now() - 7 * 24 * kHour);
+        if (step.value == S("dated last week")) fakes::Sandbox::setModified(userJsPath(), fakes::Sandbox::now() - 7 * 24 * kHour);
         if (step.value == S("dated next week")) {
-            fakes::Sandbox::setModified(userJsPath(), platform::Now() + 7 * 24 * kHour);
+            fakes::Sandbox::setModified(userJsPath(), fakes::Sandbox::now() + 7 * 24 * kHour);
             QFile(userJsPath()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
     }
@@ -393,7 +393,7 @@ protected:
     void run(const Step& step) {
         const platform::FolderItem userJs(userJsPath());
         QByteArray bytes = fakes::Sandbox::readFile(userJsPath());
-        std::optional<platform::FileTimes> times = userJs.times();
+        std::optional<fakes::Sandbox::Times> times = fakes::Sandbox::times(userJs.nativePath());
         switch (step.kind) {
             case Step::Set:
                 win->ListBox1()->item(rowOf(step.name), 2)->setCheckState(step.value == S("true") ? Qt::Checked : Qt::Unchecked);
@@ -461,8 +461,8 @@ protected:
                 EXPECT_TRUE(sandbox.dialogs->boxes.contains(failure)) << sandbox.dialogs->boxes.join(u'|').toStdString();
                 // user.js as Firefox last saw it, its times included.
                 EXPECT_EQ(fakes::Sandbox::readFile(userJsPath()), bytes);
-                EXPECT_EQ(userJs.times()->modified, times->modified);
-                EXPECT_EQ(userJs.times()->statusChanged, times->statusChanged);
+                EXPECT_EQ(fakes::Sandbox::times(userJs.nativePath())->modified, times->modified);
+                EXPECT_EQ(fakes::Sandbox::times(userJs.nativePath())->statusChanged, times->statusChanged);
                 break;
             }
             case Step::ShowModifiedOnly:
@@ -478,9 +478,9 @@ protected:
 
     // A user.js that the program wrote since it held those bytes at those times: Firefox has not
     // read it, and the program has looked at what it wrote.
-    void noteWrite(QByteArray& bytes, std::optional<platform::FileTimes>& times) {
+    void noteWrite(QByteArray& bytes, std::optional<fakes::Sandbox::Times>& times) {
         const QByteArray nowBytes = fakes::Sandbox::readFile(userJsPath());
-        const std::optional<platform::FileTimes> now = platform::FolderItem(userJsPath()).times();
+        const std::optional<fakes::Sandbox::Times> now = fakes::Sandbox::times(userJsPath());
         if (nowBytes == bytes && now->modified == times->modified && now->statusChanged == times->statusChanged) return;
         bytes = nowBytes;
         times = now;

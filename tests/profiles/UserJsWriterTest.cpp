@@ -1,16 +1,11 @@
 #include <QDir>
-#include <QTemporaryDir>
-#include <csignal>
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "profiles/JsString.h"
 #include "profiles/PendingLine.h"
 #include "profiles/UserJsFormat.h"
 #include "profiles/UserJsWriter.h"
 #include "support/Fakes.h"
-#include "support/Faults.h"
 
 namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }

@@ -74,7 +74,7 @@ TEST_F(WritesPastTheFileSizeLimit, FailInFrenchAndLeaveUserJsAsItWas) {
     for (const auto& c : cases) {
         const QString folder = useProfile(S("limit%1.default").arg(++n));
         const QString userJs = fakes::Sandbox::writeFile(folder + S("/user.js"), c.userJs);
-        const std::optional<platform::FileTimes> before = platform::FolderItem(userJs).times();
+        const std::optional<fakes::Sandbox::Times> before = fakes::Sandbox::times(userJs);
 
         const auto writeUnderTheLimit = [&] {
             std::signal(SIGXFSZ, SIG_DFL);
@@ -97,8 +97,8 @@ TEST_F(WritesPastTheFileSizeLimit, FailInFrenchAndLeaveUserJsAsItWas) {
         };
         EXPECT_EXIT(writeUnderTheLimit(), testing::ExitedWithCode(0), c.message) << c.what;
         EXPECT_EQ(fakes::Sandbox::readFile(userJs), c.userJs) << c.what;
-        EXPECT_EQ(platform::FolderItem(userJs).times()->modified, before->modified) << c.what;
-        EXPECT_EQ(platform::FolderItem(userJs).times()->statusChanged, before->statusChanged) << c.what;
+        EXPECT_EQ(fakes::Sandbox::times(userJs)->modified, before->modified) << c.what;
+        EXPECT_EQ(fakes::Sandbox::times(userJs)->statusChanged, before->statusChanged) << c.what;
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
                   QStringList({S("prefs.js"), S("user.js")}))
             << c.what;

@@ -79,7 +79,7 @@ protected:
         ASSERT_EQ(::chmod(QFile::encodeName(userJs).constData(), c.userJsMode), 0);
         for (auto it = c.copiesBefore.cbegin(); it != c.copiesBefore.cend(); ++it)
             fakes::Sandbox::writeFile(folder + S("/") + it.key(), it.value());
-        const std::optional<platform::FileTimes> before = platform::FolderItem(userJs).times();
+        const std::optional<fakes::Sandbox::Times> before = fakes::Sandbox::times(userJs);
         forgetCalls();
 
         for (int press = 0; press < c.presses; ++press) {
@@ -109,8 +109,8 @@ protected:
         } else
             EXPECT_FALSE(QFileInfo::exists(userJs));
         if (c.userJsAfter == c.userJs) {
-            EXPECT_EQ(platform::FolderItem(userJs).times()->modified, before->modified);
-            EXPECT_EQ(platform::FolderItem(userJs).times()->statusChanged, before->statusChanged);
+            EXPECT_EQ(fakes::Sandbox::times(userJs)->modified, before->modified);
+            EXPECT_EQ(fakes::Sandbox::times(userJs)->statusChanged, before->statusChanged);
         }
         QStringList listing = c.copiesAfter.keys();
         listing.append(c.action == Action::Reset ? S("prefs.js-old") : S("prefs.js"));

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -75,8 +76,26 @@ QByteArray Sandbox::readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void Sandbox::setModified(const QString& path, platform::FileTime time) {
-    constexpr platform::FileTime second = 1000000000;
+std::optional<Sandbox::Times> Sandbox::times(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+#ifdef __APPLE__
+    const timespec modified = st.st_mtimespec;
+    const timespec statusChanged = st.st_ctimespec;
+#else
+    const timespec modified = st.st_mtim;
+    const timespec statusChanged = st.st_ctim;
+#endif
+    const auto nanoseconds = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return Times{nanoseconds(modified), nanoseconds(statusChanged)};
+}
+
+qint64 Sandbox::now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void Sandbox::setModified(const QString& path, qint64 time) {
+    constexpr qint64 second = 1000000000;
     const timespec times[2] = {{0, UTIME_OMIT}, {time_t(time / second), long(time % second)}};
     if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
         ADD_FAILURE() << "cannot date " << path.toStdString();

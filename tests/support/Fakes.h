@@ -164,8 +164,18 @@ public:
     // Writes a file (creating its folders) and returns its path.
     static QString writeFile(const QString& path, const QByteArray& bytes);
     static QByteArray readFile(const QString& path);
+    // A file's times as the file system keeps them, in nanoseconds since 1970, links followed;
+    // nullopt when nothing is there.
+    struct Times {
+        qint64 modified;
+        qint64 statusChanged;  // a copy, a move or a change of permissions sets it too
+        bool operator==(const Times&) const = default;
+    };
+    static std::optional<Times> times(const QString& path);
+    // The present, in the same unit.
+    static qint64 now();
     // Dates a file's content, as a copy that keeps the date does; the status change is now.
-    static void setModified(const QString& path, platform::FileTime time);
+    static void setModified(const QString& path, qint64 time);
 
 private:
     QTemporaryDir home_;
