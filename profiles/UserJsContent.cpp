@@ -193,9 +193,8 @@ private:
     QList<Span> strings_;
 };
 
-// One preference set by a file: only "user_pref" sets the value Firefox uses over its default.
+// One "user_pref" of a file: the value Firefox uses over its default.
 struct Assignment {
-    bool user = false;
     qsizetype from = 0;
     QByteArray name;
     enum Type { Boolean, Integer, String } type = Boolean;
@@ -203,7 +202,8 @@ struct Assignment {
     qint64 number = 0;  // a Boolean's too
 };
 
-// The assignments Firefox takes, in file order; on a syntax error it skips to the next ';'.
+// The "user_pref" assignments Firefox takes, in file order; on a syntax error it skips to the next
+// ';'. A "pref" or "sticky_pref" sets a default, which a user value overrides: it is read past.
 QList<Assignment> parse(Lexer& lexer) {
     QList<Assignment> out;
     Token token = lexer.next();
@@ -220,7 +220,7 @@ QList<Assignment> parse(Lexer& lexer) {
             recover();
             continue;
         }
-        a.user = token.text == "user_pref";
+        const bool user = token.text == "user_pref";
         token = lexer.next();
         if (!is('(')) { recover(); continue; }
         token = lexer.next();
@@ -252,7 +252,7 @@ QList<Assignment> parse(Lexer& lexer) {
         if (!is(')')) { recover(); continue; }
         token = lexer.next();
         if (!is(';')) { recover(); continue; }
-        out.append(a);
+        if (user) out.append(a);
         token = lexer.next();
     }
     return out;
@@ -374,9 +374,7 @@ Content Read(const QByteArray& bytes) {
     const QList<std::pair<qsizetype, qsizetype>> bounds = blockBounds(lexer);
 
     QHash<QByteArray, qsizetype> lastOfName;  // the assignment Firefox keeps for each name
-    for (qsizetype i = 0; i < assignments.size(); ++i) {
-        if (assignments[i].user) lastOfName.insert(assignments[i].name, i);
-    }
+    for (qsizetype i = 0; i < assignments.size(); ++i) lastOfName.insert(assignments[i].name, i);
     qsizetype section = -1;
     auto bound = bounds.cbegin();
     for (qsizetype i = 0; i < assignments.size(); ++i) {
