@@ -66,7 +66,8 @@ std::optional<QString> DefaultOf(const QString& name, const QString& firefoxVers
 // kind. A name that no row carries is a text.
 PrefKind KindOf(const QString& name);
 
-// Whether a row of the page's table names the preference spelled exactly so (Firefox tells names
-// apart by letter case). Pages count from 0 in the order of CategoryPages().
-bool PageNames(qsizetype page, const QString& name);
+// The first page, in the order of CategoryPages() counted from 0, one of whose rows names the
+// preference spelled exactly so (Firefox tells names apart by letter case); nullopt for a name that
+// no row carries.
+std::optional<qsizetype> PageOf(const QString& name);
 }  // namespace Catalogue

@@ -1,5 +1,4 @@
 #include <QHash>
-#include <QSet>
 
 #include "catalogue/Catalogue.h"
 
@@ -45,16 +44,22 @@ PrefKind KindOf(const QString& name) {
     return byDefault ? PrefKinds::OfDefault(*byDefault) : PrefKind::Text;
 }
 
-bool PageNames(qsizetype page, const QString& name) {
-    static const QList<QSet<QString>> names = [] {
-        QList<QSet<QString>> out;
+std::optional<qsizetype> PageOf(const QString& name) {
+    static const QHash<QString, qsizetype> pages = [] {
+        QHash<QString, qsizetype> byName;
+        qsizetype page = 0;
         for (const Page& category : CategoryPages()) {
-            QSet<QString>& named = out.emplaceBack();
-            for (const CatalogueRow& row : *category.rows) named.unite(QSet<QString>(row.names.begin(), row.names.end()));
+            for (const CatalogueRow& row : *category.rows) {
+                for (const QString& named : row.names) {
+                    if (!byName.contains(named)) byName.insert(named, page);
+                }
+            }
+            ++page;
         }
-        return out;
+        return byName;
     }();
-    return page >= 0 && page < names.size() && names[page].contains(name);
+    const auto found = pages.constFind(name);
+    return found == pages.cend() ? std::nullopt : std::optional(*found);
 }
 
 }  // namespace Catalogue

@@ -5,12 +5,10 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <algorithm>
 #include <limits>
 
 #include "catalogue/Catalogue.h"
-#include "profiles/JsString.h"
 #include "profiles/PrefsJs.h"
 #include "profiles/UserJsFormat.h"
 
@@ -20,95 +18,111 @@ namespace {
 
 // ---- Firefox's preference reader, over the file's bytes.
 
-// A stretch of the file, from its first byte to the one after its last.
-struct Span {
-    qsizetype from;
-    qsizetype to;
-};
-
 struct Token {
     enum Kind { Punctuation, Word, String, Integer, Error, End };
-    Token(Kind kind, qsizetype from, char punctuation = 0, QByteArray text = {}, quint32 integer = 0)
-        : kind(kind), from(from), punctuation(punctuation), text(std::move(text)), integer(integer) {}
     Kind kind;
-    qsizetype from;
-    char punctuation;
-    QByteArray text;   // a word, or a string's value
-    quint32 integer;   // an integer's digits, without a sign
+    char punctuation = 0;
+    QByteArray text{};    // a word, or a string's value
+    quint32 integer = 0;  // an integer's digits, without a sign
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 bool isWordChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Where a token would start, a NUL byte ends the file for Firefox, as the end does; within a
+// comment, a string or an escape, the NUL is passed as a character of its own (see each).
 class Lexer {
 public:
-    // A NUL byte ends the file for Firefox.
-    explicit Lexer(QByteArrayView bytes) : text_(bytes.first(bytes.contains('\0') ? bytes.indexOf('\0') : bytes.size())) {}
+    explicit Lexer(QByteArrayView bytes) : text_(bytes) {}
 
     Token next() {
         for (;;) {
-            const qsizetype from = at_;
-            if (at_ >= text_.size()) return {Token::End, from};
-            const char c = text_[at_++];
-            if (isBlank(c) || isLineEnd(c)) continue;
+            const char c = get();
             switch (c) {
+                case '\0':
+                    return {Token::End};
+                case ' ': case '\t': case '\v': case '\f': case '\n': case '\r':
+                    continue;
                 case '(': case ')': case '+': case ',': case '-': case ';':
-                    return {Token::Punctuation, from, c};
+                    return {Token::Punctuation, c};
                 case '"': case '\'':
-                    return string(c, from);
+                    return string(c);
                 case '#':
                     skipLine();
                     continue;
-                case '/':
-                    if (peek() == '/') {
+                case '/': {
+                    const char after = get();
+                    if (after == '/') {
                         skipLine();
                         continue;
                     }
-                    if (peek() == '*') {
-                        const qsizetype close = text_.indexOf("*/", at_ + 1);
-                        at_ = close < 0 ? text_.size() : close + 2;
-                        if (close < 0) return {Token::Error, from};  // a comment left open
-                        blockComments_.append({from, at_});
+                    if (after == '*') {
+                        if (!skipComment()) return {Token::Error};
                         continue;
                     }
-                    if (at_ < text_.size()) ++at_;  // taken with the '/'
-                    return {Token::Error, from};
+                    // Whatever follows a lone '/' is taken with it, but a line end.
+                    if (after == '\n' || after == '\r') unget();
+                    return {Token::Error};
+                }
                 default:
                     break;
             }
-            if (isDigit(c)) return integer(c, from);
+            if (isDigit(c)) return integer(c);
             if (isWordChar(c)) {
+                const qsizetype from = at_ - 1;
                 while (isWordChar(peek())) ++at_;
-                return {Token::Word, from, 0, text_.sliced(from, at_ - from).toByteArray()};
+                return {Token::Word, 0, text_.sliced(from, at_ - from).toByteArray()};
             }
-            return {Token::Error, from};
+            return {Token::Error};
         }
     }
-
-    QByteArrayView text() const { return text_; }
-    const QList<Span>& blockComments() const { return blockComments_; }
-    // The strings, which may run over line ends as /* */ comments do.
-    const QList<Span>& strings() const { return strings_; }
 
 private:
+    // Past the end, the file reads as NUL bytes.
+    char get() {
+        const char c = peek();
+        ++at_;
+        return c;
+    }
     char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+    void unget() { --at_; }
 
+    // A // or # comment runs to the line's end; a NUL ends it too, and what follows on the line is
+    // read.
     void skipLine() {
-        while (at_ < text_.size() && !isLineEnd(text_[at_])) ++at_;
+        for (char c = get(); c != '\n' && c != '\r' && c != '\0'; c = get()) {
+        }
     }
 
-    Token integer(char first, qsizetype from) {
-        quint64 value = quint64(first - '0');
-        bool overflow = false;
-        while (isDigit(peek())) {
-            value = value * 10 + quint64(text_[at_++] - '0');
-            overflow = overflow || value > std::numeric_limits<quint32>::max();
-            if (overflow) value = 0;
+    // A /* comment, up to its first */; false when a NUL comes first, which leaves the reader past
+    // the NUL.
+    bool skipComment() {
+        for (;;) {
+            const char c = get();
+            if (c == '\0') return false;
+            if (c == '*' && peek() == '/') {
+                ++at_;
+                return true;
+            }
         }
-        if (overflow || isWordChar(peek())) return {Token::Error, from};  // "123abc" is read again from "abc"
-        return {Token::Integer, from, 0, {}, quint32(value)};
+    }
+
+    Token integer(char first) {
+        std::optional<quint32> value = quint32(first - '0');
+        for (;;) {
+            const char c = get();
+            if (isDigit(c)) {
+                const quint64 next = value ? quint64(*value) * 10 + quint64(c - '0') : 0;
+                if (!value || next > std::numeric_limits<quint32>::max()) value.reset();
+                else value = quint32(next);
+                continue;
+            }
+            unget();
+            if (isWordChar(c)) return {Token::Error};  // "123abc" is read again from "abc"
+            break;
+        }
+        if (!value) return {Token::Error};
+        return {Token::Integer, 0, {}, *value};
     }
 
     // Hexadecimal digits of an escape; a character that is none is left to be read again.
@@ -124,24 +138,23 @@ private:
         return value;
     }
 
-    // A string literal up to its closing quote, over line ends; a bad escape spoils it but not
-    // where it ends.
-    Token string(char quote, qsizetype from) {
+    // A string literal up to its closing quote, over line ends, or up to a NUL; a bad escape spoils
+    // it but not where it ends.
+    Token string(char quote) {
         QByteArray value;
         bool spoiled = false;
         for (;;) {
-            if (at_ >= text_.size()) {
+            const char c = get();
+            if (c == quote) break;
+            if (c == '\0') {
                 spoiled = true;  // never closed
                 break;
             }
-            const char c = text_[at_++];
-            if (c == quote) break;
             if (c != '\\') {
                 value += c;
                 continue;
             }
-            if (at_ >= text_.size()) continue;
-            const char e = text_[at_++];
+            const char e = get();
             switch (e) {
                 case '"': case '\'': case '\\': value += e; break;
                 case 'n': value += '\n'; break;
@@ -179,31 +192,30 @@ private:
                     break;
                 }
                 default:
-                    --at_;  // read again as a character of the string
+                    // Any other character is taken with the backslash, a NUL too; a line end is
+                    // read again as a character of the string.
+                    if (e == '\n' || e == '\r') unget();
                     spoiled = true;
             }
         }
-        strings_.append({from, at_});
-        return {spoiled ? Token::Error : Token::String, from, 0, value};
+        return {spoiled ? Token::Error : Token::String, 0, value};
     }
 
     QByteArrayView text_;
     qsizetype at_ = 0;
-    QList<Span> blockComments_;
-    QList<Span> strings_;
 };
 
 // One "user_pref" of a file: the value Firefox uses over its default.
 struct Assignment {
-    qsizetype from = 0;
     QByteArray name;
     enum Type { Boolean, Integer, String } type = Boolean;
     QByteArray string;
     qint64 number = 0;  // a Boolean's too
 };
 
-// The "user_pref" assignments Firefox takes, in file order; on a syntax error it skips to the next
-// ';'. A "pref" or "sticky_pref" sets a default, which a user value overrides: it is read past.
+// The "user_pref" assignments of the file, in file order. On a syntax error, and at anything but
+// "user_pref" where an assignment starts ("pref" and "sticky_pref" have no place in user.js),
+// Firefox skips to the next ';'.
 QList<Assignment> parse(Lexer& lexer) {
     QList<Assignment> out;
     Token token = lexer.next();
@@ -213,14 +225,11 @@ QList<Assignment> parse(Lexer& lexer) {
         if (token.kind != Token::End) token = lexer.next();
     };
     while (token.kind != Token::End) {
-        Assignment a;
-        a.from = token.from;
-        if (token.kind != Token::Word ||
-            (token.text != "user_pref" && token.text != "pref" && token.text != "sticky_pref")) {
+        if (token.kind != Token::Word || token.text != "user_pref") {
             recover();
             continue;
         }
-        const bool user = token.text == "user_pref";
+        Assignment a;
         token = lexer.next();
         if (!is('(')) { recover(); continue; }
         token = lexer.next();
@@ -252,113 +261,118 @@ QList<Assignment> parse(Lexer& lexer) {
         if (!is(')')) { recover(); continue; }
         token = lexer.next();
         if (!is(';')) { recover(); continue; }
-        if (user) out.append(a);
+        out.append(a);
         token = lexer.next();
     }
     return out;
 }
 
-// ---- The application's blocks within what Firefox reads.
+// ---- What the application takes for its own.
 
-std::optional<QString> strictUtf8(const QByteArray& bytes) {
-    QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(bytes);
-    if (decode.hasError()) return std::nullopt;
+// The text of bytes that are whole UTF-8 and come back the same from it.
+std::optional<QString> wholeUtf8(const QByteArray& bytes) {
+    QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes) return std::nullopt;
     return text;
 }
 
-// The section headings, as bytes, by position in SectionNames().
-const QList<QByteArray>& headings() {
-    static const QList<QByteArray> out = [] {
-        QList<QByteArray> list;
-        for (const QString& section : SectionNames()) list.append(SectionHeading(section).toUtf8());
-        return list;
-    }();
-    return out;
+// Firefox takes a value for a preference only when it is of the preference's kind.
+bool ofKind(const Assignment& a, PrefKind kind) {
+    switch (kind) {
+        case PrefKind::Boolean: return a.type == Assignment::Boolean;
+        case PrefKind::Integer: return a.type == Assignment::Integer;
+        case PrefKind::Text: return a.type == Assignment::String;
+    }
+    return false;
 }
 
-// Where each block starts (its heading, at the end of the /* */ comment that ends with it: a
-// comment left open above closes there too) and ends (an empty line outside any string or
-// comment), in file order: the offset and the section's position, -1 for an end.
-QList<std::pair<qsizetype, qsizetype>> blockBounds(const Lexer& lexer) {
-    const QByteArrayView text = lexer.text();
-    QList<std::pair<qsizetype, qsizetype>> bounds;
-    const auto blanksOnly = [](QByteArrayView part) { return std::all_of(part.begin(), part.end(), isBlank); };
-
-    // Each step looks no further than the blanks around the heading, so that many comments on a
-    // long line cost no more than the line.
-    for (const Span& comment : lexer.blockComments()) {
-        qsizetype after = comment.to;
-        while (after < text.size() && isBlank(text[after])) ++after;
-        if (after < text.size() && !isLineEnd(text[after])) continue;
-        const QByteArrayView before = text.first(comment.to);
-        for (qsizetype section = 0; section < headings().size(); ++section) {
-            if (!before.endsWith(headings()[section])) continue;
-            qsizetype start = comment.to - headings()[section].size();
-            while (start > 0 && isBlank(text[start - 1])) --start;
-            if (start == 0 || isLineEnd(text[start - 1])) bounds.append({comment.to, section});
-        }
-    }
-
-    // The strings and comments that run over line ends, to pass over the empty lines within them.
-    QList<Span> sorted = lexer.strings() + lexer.blockComments();
-    std::sort(sorted.begin(), sorted.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
-    const auto inside = [&sorted](qsizetype at) {
-        const auto after = std::upper_bound(sorted.cbegin(), sorted.cend(), at, [](qsizetype x, const Span& s) { return x < s.from; });
-        return after != sorted.cbegin() && std::prev(after)->to > at;
-    };
-    for (qsizetype start = 0; start <= text.size();) {
-        qsizetype end = start;
-        while (end < text.size() && !isLineEnd(text[end])) ++end;
-        if (end < text.size() && blanksOnly(text.sliced(start, end - start)) && !inside(start)) bounds.append({start, -1});
-        start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
-    }
-    std::sort(bounds.begin(), bounds.end());
-    return bounds;
-}
-
-// The text an own line is written in, when the assignment sets a preference of the section's page
-// to a value of its kind.
-std::optional<OwnLine> ownLine(const Assignment& a, qsizetype section) {
-    const std::optional<QString> name = strictUtf8(a.name);
-    if (!name || !Catalogue::PageNames(section, *name)) return std::nullopt;
-    QString value;
-    switch (Catalogue::KindOf(*name)) {
-        case PrefKind::Boolean:
-            if (a.type != Assignment::Boolean) return std::nullopt;
-            value = a.number ? QStringLiteral("true") : QStringLiteral("false");
+// The own line of an assignment Firefox takes for a catalogue preference, in the form the
+// application writes it; none when its name or text is not whole UTF-8.
+std::optional<OwnLine> ownLine(const Assignment& a) {
+    const std::optional<QString> name = wholeUtf8(a.name);
+    const std::optional<qsizetype> page = name ? Catalogue::PageOf(*name) : std::nullopt;
+    if (!page) return std::nullopt;
+    QString literal;
+    switch (a.type) {
+        case Assignment::Boolean:
+            literal = a.number ? QStringLiteral("true") : QStringLiteral("false");
             break;
-        case PrefKind::Integer:
-            if (a.type != Assignment::Integer) return std::nullopt;
-            value = QString::number(a.number);
+        case Assignment::Integer:
+            literal = QString::number(a.number);
             break;
-        case PrefKind::Text: {
-            const std::optional<QString> string = a.type == Assignment::String ? strictUtf8(a.string) : std::nullopt;
-            if (!string) return std::nullopt;
-            value = QLatin1Char('"') + JsString::Encode(*string) + QLatin1Char('"');
+        case Assignment::String: {
+            const std::optional<QString> text = wholeUtf8(a.string);
+            if (!text) return std::nullopt;
+            literal = StringLiteral(*text);
             break;
         }
     }
-    const QString text = QStringLiteral("user_pref(\"") + JsString::Encode(*name) + QStringLiteral("\", ") + value +
-                         QStringLiteral(");");
-    return OwnLine{section, text, *name, PrefsJs::ParseLine(text)->second};
+    const QString text = PrefLine(*name, literal);
+    return OwnLine{*page, text, *name, PrefsJs::ParseLine(text)->second, {}};
 }
 
-// Of the lines whatever their order, which a rewrite may change.
-QString digestOf(const QList<OwnLine>& ownLines) {
-    QStringList texts;
-    for (const OwnLine& line : ownLines) texts.append(line.text);
-    texts.sort();
+// ---- The mark of a write: "<time> <random> <digest>", then for each earlier write the lines come
+// from, most recent first, ", <time> <random> <lines>". A write is named by its time and random
+// part; its lines are a hexadecimal number whose bit i stands for the i-th own line in sorted order.
+
+constexpr qsizetype kEarlierWrites = 8;
+
+const QRegularExpression& markShape() {
+    static const QRegularExpression shape(QStringLiteral(
+        R"(^(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z [0-9a-f]{8}) ([0-9a-f]{8})((?:, \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z [0-9a-f]{8} [0-9a-f]+)*)$)"));
+    return shape;
+}
+
+QString writeOf(const QString& mark) { return mark.section(QLatin1Char(' '), 0, 1); }
+
+// Of all the mark says: the write's name, the lines in sorted order, which a rewrite may change,
+// and the earlier writes, so that an edit of any shows.
+QString digestOf(const QString& write, const QStringList& sortedTexts, const QString& earlier) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString& text : std::as_const(texts)) hash.addData((text + QLatin1Char('\n')).toUtf8());
+    hash.addData((write + QLatin1Char('\n')).toUtf8());
+    for (const QString& text : sortedTexts) hash.addData((text + QLatin1Char('\n')).toUtf8());
+    hash.addData(earlier.toUtf8());
     return QString::fromLatin1(hash.result().left(4).toHex());
 }
 
-// The mark a write gives (see NewMark), with its digest captured.
-const QRegularExpression& markShape() {
-    static const QRegularExpression shape(
-        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z [0-9a-f]{8} ([0-9a-f]{8})$)"));
-    return shape;
+QStringList sortedTexts(const QList<OwnLine>& ownLines) {
+    QStringList texts;
+    for (const OwnLine& line : ownLines) texts.append(line.text);
+    texts.sort();
+    return texts;
+}
+
+QString linesNumber(const QList<qsizetype>& positions) {
+    QList<int> digits;  // the lowest first
+    for (const qsizetype position : positions) {
+        if (digits.size() <= position / 4) digits.resize(position / 4 + 1);
+        digits[position / 4] |= 1 << (position % 4);
+    }
+    QString number;
+    for (auto digit = digits.crbegin(); digit != digits.crend(); ++digit) number += QString::number(*digit, 16);
+    return number;
+}
+
+bool hasLine(QStringView number, qsizetype position) {
+    const qsizetype at = number.size() - 1 - position / 4;
+    return at >= 0 && (number.mid(at, 1).toInt(nullptr, 16) >> (position % 4) & 1);
+}
+
+// The mark and the writes that held each own line, when the mark is the one of the file's write.
+void takeMark(Content& content, const QString& mark) {
+    const QRegularExpressionMatch shape = markShape().match(mark);
+    const QStringList texts = sortedTexts(content.ownLines);
+    if (!shape.hasMatch() || shape.captured(2) != digestOf(shape.captured(1), texts, shape.captured(3))) return;
+    content.mark = mark;
+    const QStringList earlier = shape.captured(3).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    for (OwnLine& line : content.ownLines) {
+        const qsizetype position = texts.indexOf(line.text);
+        line.writes = {shape.captured(1)};
+        for (const QString& write : earlier) {
+            if (hasLine(QStringView(write).sliced(write.lastIndexOf(QLatin1Char(' ')) + 1), position))
+                line.writes.append(writeOf(write));
+        }
+    }
 }
 
 bool heldInPrefsJs(const QString& name, const QString& value, const TextMap& prefsJs) {
@@ -369,26 +383,31 @@ bool heldInPrefsJs(const QString& name, const QString& value, const TextMap& pre
 
 Content Read(const QByteArray& bytes) {
     Content content;
-    Lexer lexer(bytes);
+    // Firefox passes over a byte-order mark at the start.
+    Lexer lexer(QByteArrayView(bytes).startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes));
     const QList<Assignment> assignments = parse(lexer);
-    const QList<std::pair<qsizetype, qsizetype>> bounds = blockBounds(lexer);
 
-    QHash<QByteArray, qsizetype> lastOfName;  // the assignment Firefox keeps for each name
-    for (qsizetype i = 0; i < assignments.size(); ++i) lastOfName.insert(assignments[i].name, i);
-    qsizetype section = -1;
-    auto bound = bounds.cbegin();
+    // Of the assignments of each catalogue preference, the last of its kind, which Firefox keeps.
+    QHash<QByteArray, qsizetype> taken;
+    const QByteArray markName = WrittenPref.toUtf8();
+    qsizetype markAt = -1;
     for (qsizetype i = 0; i < assignments.size(); ++i) {
         const Assignment& a = assignments[i];
-        for (; bound != bounds.cend() && bound->first <= a.from; ++bound) section = bound->second;
-        if (section < 0 || lastOfName.value(a.name, -1) != i) continue;
-        if (std::optional<OwnLine> own = ownLine(a, section)) content.ownLines.append(*own);
+        if (a.name == markName) {
+            markAt = i;
+            continue;
+        }
+        const std::optional<QString> name = wholeUtf8(a.name);
+        if (name && Catalogue::PageOf(*name) && ofKind(a, Catalogue::KindOf(*name))) taken.insert(a.name, i);
+    }
+    QList<qsizetype> inFileOrder = taken.values();
+    std::sort(inFileOrder.begin(), inFileOrder.end());
+    for (const qsizetype i : std::as_const(inFileOrder)) {
+        if (std::optional<OwnLine> own = ownLine(assignments[i])) content.ownLines.append(*own);
     }
 
-    if (const qsizetype last = lastOfName.value(WrittenPref.toUtf8(), -1); last >= 0) {
-        const std::optional<QString> mark =
-            assignments[last].type == Assignment::String ? strictUtf8(assignments[last].string) : std::nullopt;
-        const QRegularExpressionMatch shape = mark ? markShape().match(*mark) : QRegularExpressionMatch();
-        if (shape.hasMatch() && shape.captured(1) == digestOf(content.ownLines)) content.mark = *mark;
+    if (markAt >= 0 && assignments[markAt].type == Assignment::String) {
+        if (const std::optional<QString> mark = wholeUtf8(assignments[markAt].string)) takeMark(content, *mark);
     }
 
     QList<QStringList> bySection(SectionNames().size());
@@ -411,17 +430,39 @@ std::optional<Content> ReadFile(const platform::FolderItem& userJs) {
     }
 }
 
-QString NewMark(const QList<OwnLine>& ownLines) {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
-           QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) +
-           QLatin1Char(' ') + digestOf(ownLines);
+QString NewMark(const QList<OwnLine>& ownLines, const QList<OwnLine>& carried) {
+    const QStringList texts = sortedTexts(ownLines);
+    // Each line lists the writes that held it from the most recent back, and a line that one write
+    // held, every more recent write held too: a write stands at the same place in every list.
+    QHash<QString, qsizetype> recency;
+    for (const OwnLine& line : carried) {
+        if (!texts.contains(line.text)) continue;
+        for (qsizetype i = 0; i < line.writes.size(); ++i) recency.insert(line.writes[i], i);
+    }
+    QStringList writes = recency.keys();
+    std::sort(writes.begin(), writes.end(), [&recency](const QString& a, const QString& b) { return recency[a] < recency[b]; });
+    writes.resize(std::min(writes.size(), kEarlierWrites));
+
+    QString earlier;
+    for (const QString& write : std::as_const(writes)) {
+        QList<qsizetype> positions;
+        for (const OwnLine& line : carried) {
+            if (line.writes.contains(write) && texts.contains(line.text)) positions.append(texts.indexOf(line.text));
+        }
+        earlier += QStringLiteral(", ") + write + QLatin1Char(' ') + linesNumber(positions);
+    }
+    const QString write = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
+                          QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    return write + QLatin1Char(' ') + digestOf(write, texts, earlier) + earlier;
 }
 
 QList<OwnLine> Waiting(const Content& userJs, const TextMap& prefsJs) {
-    if (!userJs.mark.isEmpty() && heldInPrefsJs(WrittenPref, userJs.mark, prefsJs)) return {};
+    const QString read = writeOf(prefsJs.value(WrittenPref));
     QList<OwnLine> waiting = userJs.ownLines;
     // Both values are in the form Firefox writes, so a value it holds is the same text.
-    waiting.removeIf([&prefsJs](const OwnLine& line) { return heldInPrefsJs(line.name, line.value, prefsJs); });
+    waiting.removeIf([&](const OwnLine& line) {
+        return (!read.isEmpty() && line.writes.contains(read)) || heldInPrefsJs(line.name, line.value, prefsJs);
+    });
     return waiting;
 }
 

@@ -1,6 +1,7 @@
 #include "profiles/UserJsFormat.h"
 
 #include "catalogue/Catalogue.h"
+#include "profiles/JsString.h"
 #include "profiles/Maker.h"
 
 namespace UserJs {
@@ -15,11 +16,7 @@ QString boxLine(const QString& text) {
     return (QStringLiteral(" * ") + text).leftJustified(kBoxWidth - 1, QLatin1Char(' ')) + QLatin1Char('*');
 }
 
-QString stringLine(const QString& name, const QString& value) {
-    return QStringLiteral("user_pref(\"") + name + QStringLiteral("\", \"") + value + QStringLiteral("\");");
-}
-
-QString parrotLine(const QString& value) { return stringLine(ParrotPref, value); }
+QString parrotLine(const QString& value) { return PrefLine(ParrotPref, StringLiteral(value)); }
 }  // namespace
 
 QString Header() {
@@ -50,7 +47,13 @@ QString Header() {
 
 QString HeaderAndEmptyLine() { return Header() + QLatin1Char('\n'); }
 
-QString MarkLine(const QString& mark) { return stringLine(WrittenPref, mark); }
+QString MarkLine(const QString& mark) { return PrefLine(WrittenPref, StringLiteral(mark)); }
+
+QString PrefLine(const QString& name, const QString& literal) {
+    return QStringLiteral("user_pref(") + StringLiteral(name) + QStringLiteral(", ") + literal + QStringLiteral(");");
+}
+
+QString StringLiteral(const QString& text) { return QLatin1Char('"') + JsString::Encode(text) + QLatin1Char('"'); }
 
 const QString D1 = QStringLiteral("/* START: Préférence interne personnalisée pour tester les erreurs de syntaxe");
 const QString D2 = QStringLiteral(

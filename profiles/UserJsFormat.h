@@ -18,10 +18,17 @@ extern const QString D3;
 extern const QString D4;
 extern const QString E1;
 extern const QString E2;
-// The preference of the line that ends every write holding preference lines: its value, a mark
-// unique to that write, is kept by Firefox in prefs.js once it has read the file.
+// The preference of the line that ends every write holding own lines: its value, a mark unique to
+// that write, is kept by Firefox in prefs.js once it has read the file.
 inline const QString WrittenPref = QStringLiteral("vantirel_user.js.written");
 QString MarkLine(const QString& mark);
+
+// The line that gives a preference a value: user_pref("<name>", <literal>); with the name escaped
+// as a string literal and `literal` as Firefox reads it (true, false, an integer or a string
+// literal).
+QString PrefLine(const QString& name, const QString& literal);
+// A text as a double-quoted string literal that Firefox reads back exactly.
+QString StringLiteral(const QString& text);
 // Line S of a section block.
 QString SectionMarker(const QString& sectionName);
 // "/*** [SECTION <name>] ***/"

@@ -1,6 +1,5 @@
 #include "profiles/UserJsWriter.h"
 
-#include "profiles/JsString.h"
 #include "profiles/PendingLine.h"
 #include "profiles/PrefsJs.h"
 #include "profiles/UserJsBackup.h"
@@ -14,11 +13,9 @@ WrittenLine Convert(const QString& pendingLine) {
         // Rebuilt as a JavaScript literal so that any typed text reads back exactly: replacing
         // quotes alone would let an apostrophe or a quote end the string and stop Firefox there.
         // A bare value goes in the one spelling Firefox's reader takes ("TRUE" is a parse error).
-        const QString value = parsed->bare ? *PendingLine::BareForm(parsed->value)
-                                           : QLatin1Char('"') + JsString::Encode(parsed->value) + QLatin1Char('"');
-        return {parsed->hasMarker ? parsed->section : defaultSection,
-                QStringLiteral("user_pref(\"") + JsString::Encode(parsed->name) + QStringLiteral("\", ") + value +
-                    QStringLiteral(");")};
+        const QString value =
+            parsed->bare ? *PendingLine::BareForm(parsed->value) : UserJs::StringLiteral(parsed->value);
+        return {parsed->hasMarker ? parsed->section : defaultSection, UserJs::PrefLine(parsed->name, value)};
     }
     // A line of another shape: quotes swapped and written as it stands.
     WrittenLine out;
@@ -94,9 +91,9 @@ Result WriteUserJs(const platform::FolderItem& profileFolder, const QStringList&
 
     Body body = Compose(pendingLines, diagnostics, waiting);
     QString text = UserJs::HeaderAndEmptyLine() + body.text;
-    // Last, so that a Firefox that stops reading at a syntax error above keeps no mark.
+    // Last, so that a read of the file cut short above it keeps no mark.
     if (const QList<UserJs::OwnLine> own = UserJs::Read(text.toUtf8()).ownLines; !own.isEmpty())
-        text += UserJs::MarkLine(UserJs::NewMark(own)) + QLatin1Char('\n');
+        text += UserJs::MarkLine(UserJs::NewMark(own, waiting)) + QLatin1Char('\n');
     try {
         userJs.replaceText(text);
     } catch (const platform::FileError& e) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "catalogue/Catalogue.h"
 #include "catalogue/Rows.h"
 #include "profiles/HandEditedUserJs.h"
 #include "profiles/PrefsJs.h"
@@ -35,8 +36,6 @@ int rowOf(Window1& w, const QString& name) {
     return 0;
 }
 
-std::string text(const QString& path) { return fakes::Sandbox::readFile(path).toStdString(); }
-
 // A user.js as the program writes these lines of the Security page, less its mark.
 std::string securityBlock(const char* lines) {
     return (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Security & Protection")) + S("\n") + S(lines) +
@@ -44,15 +43,16 @@ std::string securityBlock(const char* lines) {
         .toStdString();
 }
 
+// One "name = value" line a preference.
+std::string shown(const QMap<QString, QString>& values) {
+    QString text;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) text += it.key() + S(" = ") + it.value() + u'\n';
+    return text.toStdString();
+}
+
 void press(fakes::Sandbox& sandbox, Window1& w) {
     sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};  // no restart
     w.Btn_Apply_Pressed();
-}
-
-TextMap prefsJsOf(const QString& profile) {
-    TextMap values;
-    platform::FolderItem(profile + S("/prefs.js")).read([&values](QIODevice& file) { PrefsJs::ReadInto(values, file); });
-    return values;
 }
 
 // Firefox, headless, on a profile, in a process group of its own that ends with this object. A
@@ -142,7 +142,7 @@ TEST_F(RealFirefox, KeepsTheMarkOfAWriteSoTheNextDayAnApplyLeavesOutWhatItRead) 
     EXPECT_EQ(sandbox.dialogs->boxes.last().toStdString(), "1 nouvel élément a été ajouté dans user.js.");
 }
 
-TEST_F(RealFirefox, TakesFromEachHandEditedUserJsWhatTheProgramTakesForItsOwnLines) {
+TEST_F(RealFirefox, TakesFromEachHandEditedUserJsTheCatalogueValuesTheProgramTakesForItsOwnLines) {
     const QString firefox = firefoxPath();
     if (firefox.isEmpty()) GTEST_SKIP() << "no firefox-esr or firefox on PATH (tools/install-deps.sh installs firefox-esr)";
 
@@ -163,12 +163,21 @@ TEST_F(RealFirefox, TakesFromEachHandEditedUserJsWhatTheProgramTakesForItsOwnLin
 
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
-        const TextMap held = prefsJsOf(profiles[i]);
+        // Every catalogue preference Firefox holds is one of the own lines that the program takes
+        // from the file (the logic tests hold it to the table), at its value, but those the case
+        // names; a name with other letters in capitals is another preference.
+        QMap<QString, QString> expected;
+        for (const QString& line : cases[i].own) expected.insert(PrefsJs::ParseLine(line)->first, PrefsJs::ParseLine(line)->second);
         for (auto it = cases[i].firefox.cbegin(); it != cases[i].firefox.cend(); ++it) {
-            EXPECT_EQ(held.contains(it.key()), !it.value().isEmpty()) << it.key().toStdString();
-            EXPECT_EQ(held.value(it.key()), it.value()) << it.key().toStdString();
+            if (it.value().isEmpty()) expected.remove(it.key());
+            else expected.insert(it.key(), it.value());
         }
-        for (const UserJs::OwnLine& line : UserJs::Read(cases[i].bytes).ownLines)
-            EXPECT_EQ(held.value(line.name).toStdString(), line.value.toStdString()) << line.name.toStdString();
+        QMap<QString, QString> held;
+        for (const QByteArray& line : fakes::Sandbox::readFile(profiles[i] + S("/prefs.js")).split('\n')) {
+            const auto assignment = PrefsJs::ParseLine(QString::fromUtf8(line));
+            if (assignment && (Catalogue::PageOf(assignment->first) || cases[i].firefox.contains(assignment->first)))
+                held.insert(assignment->first, assignment->second);
+        }
+        EXPECT_EQ(shown(held), shown(expected));
     }
 }

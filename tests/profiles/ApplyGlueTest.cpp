@@ -2,8 +2,6 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
-#include <QThread>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -186,12 +184,13 @@ TEST_F(ApplyTest, DiagnosticLinesFollowTheMenuCheckMark) {
 }
 
 // The user's flow across presses, declined and accepted restarts, the program's quit and the next
-// day's start, with Firefox played as it behaves. At each start it takes the profile's lock, reads
-// user.js whole (strings and /* */ comments run over line ends, // and # comments to the line's
-// end, the last assignment of a name wins) and keeps what it read at its first save of prefs.js a
-// few seconds in, saving no value equal to its own default. A start can be killed before or after
-// that save; a second start on a profile in use only moves the lock's time, and the running
-// Firefox saves prefs.js whenever a value changes. The user may change a value in Firefox, or
+// day's start, with Firefox played as it behaves. At each start it reads user.js whole (a
+// byte-order mark passed over, strings and /* */ comments over line ends, // and # comments to the
+// line's end, a value of another kind than the preference's passed over, the last assignment it
+// takes winning) and keeps what it read, the mark of the write too, at its first save of prefs.js
+// a few seconds in, saving no value equal to its own default. A press may come between its read
+// and that save; a start can be killed before or after it; a second start on a profile in use
+// reads nothing, and the running Firefox saves prefs.js whenever a value changes. The user may change a value in Firefox, or
 // user.js by hand. Once the program has looked (at its start, and after each write of user.js),
 // every row shows what Firefox will have (its pending value, else the line of user.js Firefox has
 // not read yet, else prefs.js, else the row's default), and a row with a pending line carries the
@@ -205,9 +204,9 @@ const QString kShortcuts = S("permissions.default.shortcuts");
 const QString kMalware = S("browser.safebrowsing.malware.enabled");
 const QString kWroteOne = S("1 nouvel élément a été ajouté dans user.js.");
 const QString kKeptOne = S("\n1 élément enregistré auparavant attend encore le prochain démarrage de Firefox.");
+const QString kKeptTwo = S("\n2 éléments enregistrés auparavant attendent encore le prochain démarrage de Firefox.");
 const QString kCopied = S("\nVotre ancien user.js a été sauvegardé dans %1/user.js.bak");
-constexpr qint64 kSecond = 1000000000;
-constexpr qint64 kHour = 3600 * kSecond;
+constexpr qint64 kHour = 3600 * qint64(1000000000);
 
 // Firefox's own defaults of the preferences the flows set; it saves no value equal to them.
 const QHash<QString, QString> kFirefoxDefaults = {
@@ -218,9 +217,9 @@ const QHash<QString, QString> kFirefoxDefaults = {
 QString line(const QString& name, const QString& value) { return S("user_pref(\"") + name + S("\", ") + value + S(");"); }
 QString line(const QString& name, const char* value) { return line(name, S(value)); }
 
-// The assignments Firefox takes from a prefs.js or user.js, in file order: name, and value as
-// written. Each token is matched where the last one ended, so a string or a comment hides what it
-// holds, over line ends too.
+// The assignments of a prefs.js or user.js, in file order: name, and value as written. Each token
+// is matched where the last one ended, so a string or a comment hides what it holds, over line
+// ends too; the text decoded passes over a byte-order mark.
 QList<std::pair<QString, QString>> assignments(const QString& path) {
     static const QRegularExpression token(
         S(R"re("(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|/\*.*?\*/|//[^\r\n]*|#[^\r\n]*|)re"
@@ -242,6 +241,8 @@ struct Step {
         NextDay,                  // the program quit and started again
         FirefoxStartsAndQuits,    // Firefox started, saved its prefs.js and quit
         FirefoxRuns,              // Firefox started and saved its prefs.js, and runs on
+        FirefoxReads,             // Firefox started and read user.js, and has not saved yet
+        FirefoxSaves,             // ... and saves what it read
         FirefoxQuits,             // ... and quits
         FirefoxKilledBeforeSave,  // Firefox started and was killed before its first save
         FirefoxKilledAfterSave,   // Firefox started, saved its prefs.js and was killed
@@ -266,6 +267,8 @@ const Step applyAndRestart{Step::ApplyAndRestart};
 const Step nextDay{Step::NextDay};
 const Step firefoxStartsAndQuits{Step::FirefoxStartsAndQuits};
 const Step firefoxRuns{Step::FirefoxRuns};
+const Step firefoxReads{Step::FirefoxReads};
+const Step firefoxSaves{Step::FirefoxSaves};
 const Step firefoxQuits{Step::FirefoxQuits};
 const Step firefoxKilledBeforeSave{Step::FirefoxKilledBeforeSave};
 const Step firefoxKilledAfterSave{Step::FirefoxKilledAfterSave};
@@ -273,6 +276,19 @@ const Step secondFirefox{Step::SecondFirefox};
 const Step failedPreparation{Step::FailedPreparation};
 const Step writeError{Step::WriteError};
 const Step showModifiedOnly{Step::ShowModifiedOnly};
+
+// A value applied and read by Firefox, then as many presses, each with another value of a second
+// row, before Firefox's first save; the first value is changed in Firefox, and a third row applied.
+std::vector<Step> pressesBeforeTheFirstSave(int presses) {
+    std::vector<Step> steps = {set(kKeyword, false), apply, firefoxReads};
+    static const char* const values[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    for (int i = 0; i < presses; ++i) {
+        steps.push_back(type(kShortcuts, values[i]));
+        steps.push_back(apply);
+    }
+    steps.insert(steps.end(), {firefoxSaves, setInFirefox(kKeyword, "true"), set(kLocation, false), apply});
+    return steps;
+}
 
 struct FlowCase {
     const char* what;
@@ -293,10 +309,11 @@ protected:
     bool unread = false;      // user.js changed since Firefox last read and kept it
     bool stale = false;       // Firefox or the user changed files since the program last looked
     QByteArray beforePress;   // user.js as the last press found it
+    QMap<QString, QString> read;  // what a started Firefox read and has not saved yet
+    QByteArray readUserJsBytes;   // the user.js it read
 
     QString userJsPath() const { return folder + S("/user.js"); }
     QString prefsJsPath() const { return folder + S("/prefs.js"); }
-    QString lockPath() const { return folder + S("/.parentlock"); }
 
     // A profile that Firefox last ran on an hour ago, whose user.js holds only the header, listed
     // in a window of its own.
@@ -305,26 +322,14 @@ protected:
         win = &w;
         win->cb_ShowModifiedOnly()->setChecked(false);
         folder = useProfile(profileName, "user_pref(\"browser.startup.page\", 3);\n" + c.prefsJs);
-        fakes::Sandbox::writeFile(lockPath(), "");
-        fakes::Sandbox::setModified(lockPath(), fakes::Sandbox::now() - kHour);
-        fakes::Sandbox::setModified(prefsJsPath(), fakes::Sandbox::now() - kHour + 3 * kSecond);
         fakes::Sandbox::writeFile(userJsPath(), (UserJs::Header() + S("\n")).toUtf8());
         unread = false;
         stale = false;
         win->ReloadFirefoxProfile();
     }
 
-    // Firefox's moments come after what went before them in the file system's time, which may lag
-    // the present by a clock tick.
-    static void tick() { QThread::msleep(15); }
-    void takeLock() {
-        tick();
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(lockPath()).constData(), nullptr, 0), 0);  // now
-    }
-
     // Firefox saves its values, less those equal to its defaults.
     void savePrefsJs(const QMap<QString, QString>& values) {
-        tick();
         QByteArray text;
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             if (kFirefoxDefaults.value(it.key()) != it.value())
@@ -337,11 +342,22 @@ protected:
         for (const auto& [name, value] : assignments(prefsJsPath())) values.insert(name, value);
         return values;
     }
-    // Firefox reads user.js over what it saved before, and saves it all a moment later.
-    void readAndSave() {
-        QMap<QString, QString> values = savedValues();
-        for (const auto& [name, value] : assignments(userJsPath())) values.insert(name, value);
-        savePrefsJs(values);
+    // The values Firefox takes from user.js: those of the kind of the preference's default.
+    QMap<QString, QString> takenFromUserJs() {
+        const auto kind = [](const QString& value) {
+            return value.startsWith(u'"') ? 's' : value == S("true") || value == S("false") ? 'b' : 'i';
+        };
+        QMap<QString, QString> values;
+        for (const auto& [name, value] : assignments(userJsPath())) {
+            if (!kFirefoxDefaults.contains(name) || kind(kFirefoxDefaults[name]) == kind(value)) values.insert(name, value);
+        }
+        return values;
+    }
+    // Firefox reads user.js over what it saved before.
+    void readUserJs() {
+        read = savedValues();
+        read.insert(takenFromUserJs());
+        readUserJsBytes = fakes::Sandbox::readFile(userJsPath());
     }
     QString firefoxHolds(const QString& name) { return savedValues().value(name, kFirefoxDefaults.value(name)); }
 
@@ -381,6 +397,10 @@ protected:
         if (step.value == S("a line indented, with a comment after it")) bytes.replace(own, "    " + own + " // mine");
         if (step.value == S("the line set again below the blocks")) bytes.append(line(step.name, "false").toUtf8() + "\n");
         if (step.value == S("the line's value changed")) bytes.replace(line(step.name, "2").toUtf8(), line(step.name, "3").toUtf8());
+        if (step.value == S("an empty line after each heading")) bytes.replace("] ***/\n", "] ***/\n\n");
+        if (step.value == S("a catalogue line below the blocks")) bytes.append("\n// Mes réglages\n" + line(step.name, "false").toUtf8() + "\n");
+        if (step.value == S("a line of the wrong kind below the blocks")) bytes.append(line(step.name, "\"1\"").toUtf8() + "\n");
+        if (step.value == S("the mark's year edited")) bytes.replace("vantirel_user.js.written\", \"2", "vantirel_user.js.written\", \"1");
         fakes::Sandbox::writeFile(userJsPath(), bytes);
         // A user.js put back from a copy that kept its date, or whose date or permissions changed.
         if (step.value == S("dated last week")) fakes::Sandbox::setModified(userJsPath(), fakes::Sandbox::now() - 7 * 24 * kHour);
@@ -393,7 +413,7 @@ protected:
     void run(const Step& step) {
         const platform::FolderItem userJs(userJsPath());
         QByteArray bytes = fakes::Sandbox::readFile(userJsPath());
-        std::optional<fakes::Sandbox::Times> times = fakes::Sandbox::times(userJs.nativePath());
+        const std::optional<fakes::Sandbox::Times> times = fakes::Sandbox::times(userJs.nativePath());
         switch (step.kind) {
             case Step::Set:
                 win->ListBox1()->item(rowOf(step.name), 2)->setCheckState(step.value == S("true") ? Qt::Checked : Qt::Unchecked);
@@ -406,7 +426,7 @@ protected:
                 break;
             case Step::ApplyAndRestart:
                 press(true);
-                noteWrite(bytes, times);
+                noteWrite(bytes);
                 run(firefoxStartsAndQuits);  // the restart
                 break;
             case Step::NextDay:
@@ -421,19 +441,23 @@ protected:
                 return;
             case Step::FirefoxRuns:
             case Step::FirefoxKilledAfterSave:
-                takeLock();
-                readAndSave();
-                unread = false;
+                run(firefoxReads);
+                run(firefoxSaves);
+                return;
+            case Step::FirefoxReads:
+                readUserJs();
                 return;  // the program has not looked yet
+            case Step::FirefoxSaves:
+                savePrefsJs(read);
+                unread = bytes != readUserJsBytes;
+                return;
             case Step::FirefoxQuits:
                 savePrefsJs(savedValues());
                 return;
             case Step::FirefoxKilledBeforeSave:
-                takeLock();
                 return;
             case Step::SecondFirefox:
                 // It finds the profile in use and reads nothing, and the running Firefox saves.
-                takeLock();
                 savePrefsJs(savedValues());
                 return;
             case Step::SetInFirefox: {
@@ -472,27 +496,23 @@ protected:
                 rowOf(step.name);
                 break;
         }
-        noteWrite(bytes, times);
+        noteWrite(bytes);
         if (!stale) expectRowsShowWhatFirefoxWillHave();
     }
 
-    // A user.js that the program wrote since it held those bytes at those times: Firefox has not
-    // read it, and the program has looked at what it wrote.
-    void noteWrite(QByteArray& bytes, std::optional<fakes::Sandbox::Times>& times) {
+    // A user.js that the program wrote since it held those bytes: Firefox has not read it, and the
+    // program has looked at what it wrote. Every write carries a mark of its own.
+    void noteWrite(QByteArray& bytes) {
         const QByteArray nowBytes = fakes::Sandbox::readFile(userJsPath());
-        const std::optional<fakes::Sandbox::Times> now = fakes::Sandbox::times(userJsPath());
-        if (nowBytes == bytes && now->modified == times->modified && now->statusChanged == times->statusChanged) return;
+        if (nowBytes == bytes) return;
         bytes = nowBytes;
-        times = now;
         unread = true;
         stale = false;
     }
 
     void expectRowsShowWhatFirefoxWillHave() {
         QMap<QString, QString> willHave = savedValues();
-        if (unread) {
-            for (const auto& [name, value] : assignments(userJsPath())) willHave.insert(name, value);
-        }
+        if (unread) willHave.insert(takenFromUserJs());
         for (int row = 0; row < win->ListBox1()->RowCount(); ++row) {
             const QStringList names = *CatalogueRows::TagNames(win->ListBox1()->RowTagAt(row));
             const QString name = names.first();
@@ -565,6 +585,20 @@ TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
         {"a second Firefox while one runs from before the write",
          {firefoxRuns, set(kMalware, true), apply, secondFirefox, nextDay, set(kLocation, false), apply},
          {malwareOn, locationOff}, kWroteOne + kKeptOne, {{kMalware, S("true")}, {kLocation, S("false")}}, malwareOff},
+        // A press between Firefox's read of user.js and its first save: the mark Firefox keeps is the
+        // earlier write's, which the new one names with the lines it carries from it.
+        {"a press before Firefox's first save, then a value read changed in Firefox",
+         {set(kKeyword, false), apply, firefoxReads, set(kRemoteDebug, true), apply, firefoxSaves,
+          setInFirefox(kKeyword, "true"), set(kLocation, false), apply},
+         {remoteOn, locationOff}, kWroteOne + kKeptOne,
+         {{kKeyword, S("true")}, {kRemoteDebug, S("true")}, {kLocation, S("false")}}},
+        {"eight presses before Firefox's first save", pressesBeforeTheFirstSave(8), {line(kShortcuts, "8"), locationOff},
+         kWroteOne + kKeptOne, {{kKeyword, S("true")}, {kShortcuts, S("8")}, {kLocation, S("false")}}},
+        // A write names eight earlier ones at most: of the oldest, the value tells, and the value
+        // changed in Firefox since looks unread.
+        {"nine presses before Firefox's first save", pressesBeforeTheFirstSave(9),
+         {line(kKeyword, "false"), line(kShortcuts, "9"), locationOff}, kWroteOne + kKeptTwo,
+         {{kKeyword, S("false")}, {kShortcuts, S("9")}, {kLocation, S("false")}}},
         {"prefs.js holding the mark of an earlier write",
          {set(kNoCertDb, true), applyAndRestart, set(kMalware, true), apply, nextDay, set(kLocation, false), apply},
          {malwareOn, locationOff}, kWroteOne + kKeptOne,
@@ -636,12 +670,32 @@ TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
           nextDay, set(kLocation, false), apply},
          {remoteOn, locationOff}, kWroteOne + kKeptOne + kCopied, {{kNoCertDb, S("false")}, {kRemoteDebug, S("true")}},
          {}, true},
-        // Firefox takes the later line: the own line is not carried over it.
+        // Wherever Firefox takes a value of a catalogue preference from, it is carried until read.
         {"an own line set again below the blocks",
          {set(kNoCertDb, true), set(kRemoteDebug, true), apply, editUserJs("the line set again below the blocks", kNoCertDb),
           set(kLocation, false), apply},
-         {remoteOn, locationOff}, kWroteOne + kKeptOne + kCopied, {{kNoCertDb, S("false")}, {kRemoteDebug, S("true")}},
+         {remoteOn, noCertDbOff, locationOff}, kWroteOne + kKeptTwo + kCopied,
+         {{kNoCertDb, S("false")}, {kRemoteDebug, S("true")}}, {}, true},
+        {"an empty line after each heading",
+         {set(kNoCertDb, true), set(kRemoteDebug, true), apply, editUserJs("an empty line after each heading"), nextDay,
+          set(kLocation, false), apply},
+         {noCertDbOn, remoteOn, locationOff}, kWroteOne + kKeptTwo + kCopied,
+         {{kNoCertDb, S("true")}, {kRemoteDebug, S("true")}, {kLocation, S("false")}}, {}, true},
+        {"a catalogue line of the user's below the blocks",
+         {set(kNoCertDb, true), apply, editUserJs("a catalogue line below the blocks", kKeyword), nextDay,
+          set(kRemoteDebug, true), apply},
+         {noCertDbOn, line(kKeyword, "false"), remoteOn}, kWroteOne + kKeptTwo + kCopied,
+         {{kNoCertDb, S("true")}, {kKeyword, S("false")}, {kRemoteDebug, S("true")}}, {}, true},
+        {"a line of the wrong kind below the blocks, which Firefox passes over",
+         {type(kShortcuts, "2"), apply, editUserJs("a line of the wrong kind below the blocks", kShortcuts), nextDay,
+          set(kRemoteDebug, true), apply},
+         {line(kShortcuts, "2"), remoteOn}, kWroteOne + kKeptOne + kCopied, {{kShortcuts, S("2")}, {kRemoteDebug, S("true")}},
          {}, true},
+        {"a hand edit of the mark, which then speaks for nothing",
+         {set(kMalware, true), apply, firefoxStartsAndQuits, editUserJs("the mark's year edited"), nextDay,
+          set(kRemoteDebug, true), apply},
+         {malwareOn, remoteOn}, kWroteOne + kKeptOne + kCopied, {{kMalware, S("true")}, {kRemoteDebug, S("true")}},
+         malwareOff, true},
         // A line edited after Firefox read it: Firefox has not read the edit.
         {"a read line's value changed by hand",
          {type(kShortcuts, "2"), apply, firefoxStartsAndQuits, editUserJs("the line's value changed", kShortcuts),

@@ -159,9 +159,9 @@ TEST(UserJsWriterCompose, DiagnosticMarkersFrameTheBlocks) {
 
 TEST(UserJsWriterCompose, EarlierLinesStillWaitingComeFirstInTheirBlocksUnlessSetAnew) {
     const UserJs::OwnLine waiting[] = {
-        {UserJs::SectionNames().indexOf(kNetwork), S("user_pref(\"n.kept\", 3);"), S("n.kept"), S("3")},
-        {UserJs::SectionNames().indexOf(kZen), S("user_pref(\"z.kept\", true);"), S("z.kept"), S("true")},
-        {UserJs::SectionNames().indexOf(kZen), S("user_pref(\"Z.Again\", false);"), S("Z.Again"), S("false")},
+        {UserJs::SectionNames().indexOf(kNetwork), S("user_pref(\"n.kept\", 3);"), S("n.kept"), S("3"), {}},
+        {UserJs::SectionNames().indexOf(kZen), S("user_pref(\"z.kept\", true);"), S("z.kept"), S("true"), {}},
+        {UserJs::SectionNames().indexOf(kZen), S("user_pref(\"Z.Again\", false);"), S("Z.Again"), S("false"), {}},
     };
     const QStringList store = {S("user_pref('z.one', \"l'été\"); // Section: Zen"),
                                S("user_pref('z.again', true); // Section: Security & Protection")};
