@@ -191,6 +191,26 @@ void writeSyncAndClose(int fd, const QByteArray& bytes) {
     if (error != 0) throwSystemError(error);
 }
 
+// Has the disk confirm the folder's entries, so that a file renamed or made in it is still there
+// after a power cut. Where the system does not let a folder be synced (its
+// sync answers EINVAL or ENOTSUP, or the folder cannot be opened for reading, EACCES) there is
+// nothing more to ask, and nothing is said; any other failure throws, as a write's.
+void syncFolder(const QString& folder) {
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EACCES) return;
+        throwSystemError(errno);
+    }
+    const int error = syncToDisk(fd) == 0 ? 0 : errno;
+    // A descriptor open for reading only has nothing for its close to lose.
+    ::close(fd);
+    if (error == 0 || error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP) return;
+    throwSystemError(error);
+}
+
+// The folder that holds the item at the path, the item itself not followed when it is a link.
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
 // The file that a replace writes: the one at the end of the links at the path, which stay.
 QString endOfLinks(const QString& path) {
     QFileInfo info(path);
@@ -290,6 +310,17 @@ void FolderItem::replaceBytes(const QByteArray& bytes, const FolderItem& permiss
         ::unlink(newPath.constData());
         throw;
     }
+    // The rename is kept by the disk only once the folder it changed is: until then a power cut may
+    // bring the former file back. The new bytes are in place whatever comes of it; a failure here
+    // is still a failed write, which the caller writes again.
+    const QString targetFolder = folderOf(target);
+    syncFolder(targetFolder);
+    // When the path is a link, which stays, the folder holding it too, where it is another one.
+    if (QFileInfo(path_).isSymLink()) {
+        const QString linkFolder = folderOf(path_);
+        if (QFileInfo(linkFolder).canonicalFilePath() != QFileInfo(targetFolder).canonicalFilePath())
+            syncFolder(linkFolder);
+    }
 }
 
 void FolderItem::createText(const QString& text) const {
@@ -297,8 +328,9 @@ void FolderItem::createText(const QString& text) const {
     const int fd = openPlainFile(path_, O_WRONLY | O_CREAT | O_EXCL).descriptor;
     try {
         writeSyncAndClose(fd, text.toUtf8());
+        syncFolder(folderOf(path_));
     } catch (const FileError&) {
-        // Only this call made the file, which must not stay half written.
+        // Only this call made the file, which must not stay half written, nor unconfirmed.
         ::unlink(native(path_).constData());
         throw;
     }

@@ -57,17 +57,23 @@ public:
     void read(const std::function<void(QIODevice&)>& use) const;
     // Creates the file or replaces it whole, never in part: the bytes go to a new file in the
     // same folder, which takes the file's place in one rename once written and confirmed by the
-    // disk (synced, then closed, without an error). A link stays, and the file it points to is the
-    // one replaced; the file's permissions stay, and a file made anew takes those of
-    // `permissionsOf` when given, so that a copy is readable by no more people than its original.
-    // A file that cannot be written is refused, though the rename would need no right to it. On a
-    // failure the file is left as it was, its times too, and no new file remains; when no new file
-    // can be made, the message names the folder.
+    // disk (synced, then closed, without an error); the folder is then synced, so that the rename
+    // too is on the disk when the call returns. A link stays, and the file it points to is the
+    // one replaced; the folder holding the link is synced as well when it is another one. The
+    // file's permissions stay, and a file made anew takes those of `permissionsOf` when given, so
+    // that a copy is readable by no more people than its original. A file that cannot be written
+    // is refused, though the rename would need no right to it. On a failure before the rename the
+    // file is left as it was, its times too, and no new file remains; when no new file can be
+    // made, the message names the folder. A failure of a folder's sync comes after the rename:
+    // the new bytes are in place but not confirmed, and the call throws all the same, as for any
+    // failed write. Where the system does not sync folders (EINVAL, ENOTSUP) or the folder cannot
+    // be opened for reading (EACCES), its sync is skipped.
     void replaceText(const QString& text) const;
     void replaceBytes(const QByteArray& bytes, const FolderItem& permissionsOf = {}) const;
-    // Creates a new file, confirmed by the disk as a replace is; fails when anything is at the path
-    // already, even a link to nothing, so that the file is never made wherever such a link points.
-    // A file left half written by a failure is removed.
+    // Creates a new file, confirmed by the disk as a replace is: the file synced and closed, then
+    // its folder synced. Fails when anything is at the path already, even a link to nothing, so
+    // that the file is never made wherever such a link points. A file left by a failure, half
+    // written or whole but unconfirmed, is removed.
     void createText(const QString& text) const;
 
     // True when a name taken from a file names exactly one child: not empty, ".", ".." nor a path.

@@ -37,10 +37,13 @@ struct Result {
     QString message{};  // the refusal or the write error, for the caller to show; empty when written
 };
 // Replaces the user.js of that profile folder, whole or not at all, with the header, its empty
+// Replaces the user.js of that profile folder, whole or not at all, with the header, its empty
 // line and the composed body, and when that holds own lines, the line of a new mark, which names
 // the earlier writes of the `waiting` lines it carries. A refusal (no folder, no user.js, not a
-// plain file) or a write error, which leaves user.js as it was, comes back as a message naming the
-// copy of the former user.js when the press made or found one.
+// plain file) or a write error comes back as a message naming the copy of the former user.js when
+// the press made or found one. A write error leaves user.js as it was, save when only the sync of
+// its folder failed: the new bytes are then in place, unconfirmed by the disk, and the lines are to
+// be written again.
 Result WriteUserJs(const platform::FolderItem& profileFolder, const QStringList& pendingLines, bool diagnostics,
                    const platform::FolderItem& formerCopy = {}, const QList<UserJs::OwnLine>& waiting = {});
 

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -367,6 +368,120 @@ TEST(FolderItemUnderFaultShim, AReadThatFailsPartWayThrowsInsteadOfGivingPartOfT
               }),
               QStringLiteral("Erreur d'entrée-sortie"));
     EXPECT_EQ(got, 64 * 1024);
+}
+
+// The sync of each folder a replace or a create changed is asked for and its failure is a failed
+// write; the sync of a folder the system does not sync is skipped.
+TEST(FolderItemUnderFaultShim, AReplaceOrACreateFailsWhenTheSyncOfAFolderItChangedFails) {
+    REQUIRE_FAULT_SHIM();
+    QTemporaryDir dir;
+    const QString profile = dir.path() + QStringLiteral("/profile");
+    const QString elsewhere = dir.path() + QStringLiteral("/elsewhere");
+    const QString unrelated = dir.path() + QStringLiteral("/unrelated");
+    for (const QString& folder : {profile, elsewhere, unrelated}) ASSERT_TRUE(QDir().mkpath(folder));
+    const QString plain = fakes::Sandbox::writeFile(profile + QStringLiteral("/plain"), "old\n");
+    const QString target = fakes::Sandbox::writeFile(elsewhere + QStringLiteral("/user.js"), "old\n");
+    const QString link = profile + QStringLiteral("/user.js");
+    ASSERT_TRUE(QFile::link(target, link));
+    const QString sameFolderLink = profile + QStringLiteral("/alias");
+    ASSERT_TRUE(QFile::link(plain, sameFolderLink));
+    const QString made = profile + QStringLiteral("/made");
+    const auto listing = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const QStringList profileListing = {QStringLiteral("alias"), QStringLiteral("plain"), QStringLiteral("user.js")};
+    const QStringList withMade = {QStringLiteral("alias"), QStringLiteral("made"), QStringLiteral("plain"),
+                                  QStringLiteral("user.js")};
+
+    const struct {
+        const char* what;
+        QString failingFolder;
+        int error;
+        std::function<void()> write;
+        QString written;  // the file whose bytes the write gives it
+        bool fails;
+    } cases[] = {
+        {"a replace in the failing folder", profile, EIO, [&] { FolderItem(plain).replaceText(QStringLiteral("new\n")); },
+         plain, true},
+        {"a replace through a link in the same folder", profile, EIO,
+         [&] { FolderItem(sameFolderLink).replaceText(QStringLiteral("new\n")); }, plain, true},
+        {"a replace through a link, the file's folder failing", elsewhere, EIO,
+         [&] { FolderItem(link).replaceText(QStringLiteral("new\n")); }, target, true},
+        {"a replace through a link, the link's folder failing", profile, EIO,
+         [&] { FolderItem(link).replaceText(QStringLiteral("new\n")); }, target, true},
+        {"a replace through a link, another folder failing", unrelated, EIO,
+         [&] { FolderItem(link).replaceText(QStringLiteral("new\n")); }, target, false},
+        {"a replace where folders are not synced (EINVAL)", profile, EINVAL,
+         [&] { FolderItem(link).replaceText(QStringLiteral("new\n")); }, target, false},
+        {"a replace where folders are not synced (ENOTSUP)", elsewhere, ENOTSUP,
+         [&] { FolderItem(link).replaceText(QStringLiteral("new\n")); }, target, false},
+        {"a create in the failing folder", profile, EIO, [&] { FolderItem(made).createText(QStringLiteral("new\n")); },
+         QString(), true},
+        {"a create where folders are not synced", profile, EINVAL,
+         [&] { FolderItem(made).createText(QStringLiteral("new\n")); }, made, false},
+    };
+    for (const auto& c : cases) {
+        fakes::Sandbox::writeFile(plain, "old\n");
+        fakes::Sandbox::writeFile(target, "old\n");
+        QFile::remove(made);
+        QString message = QStringLiteral("no error");
+        {
+            const faults::FolderSyncAnswers folderSync(c.failingFolder, c.error);
+            try {
+                c.write();
+            } catch (const FileError& e) {
+                message = e.message();
+            }
+        }
+        EXPECT_EQ(message, c.fails ? QStringLiteral("Erreur d'entrée-sortie") : QStringLiteral("no error")) << c.what;
+        // The new bytes are in place all the same: only their folder's entry is unconfirmed.
+        if (!c.written.isEmpty()) {
+            EXPECT_EQ(fakes::Sandbox::readFile(c.written), QByteArray("new\n")) << c.what;
+        }
+        // The links stay; no new file is left, and a created file that the disk did not confirm
+        // is removed.
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), target) << c.what;
+        EXPECT_EQ(QFileInfo(sameFolderLink).symLinkTarget(), plain) << c.what;
+        EXPECT_EQ(listing(profile), c.written == made ? withMade : profileListing) << c.what;
+        EXPECT_EQ(listing(elsewhere), QStringList{QStringLiteral("user.js")}) << c.what;
+    }
+}
+
+// A folder that can be written in but not read (mode 0300) cannot be opened to be synced: the
+// write is done without that sync. Root reads anything: the child that writes first becomes a
+// user without privileges, who owns the folder.
+TEST(FolderItem, AFolderThatCannotBeReadIsWrittenInWithoutItsSync) {
+    constexpr uid_t kNobody = 65534;
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/profile");
+    const QString path = fakes::Sandbox::writeFile(folder + QStringLiteral("/user.js"), "old\n");
+    const QString made = folder + QStringLiteral("/made");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        for (const QString& item : {dir.path(), folder, path})
+            ASSERT_EQ(::chown(QFile::encodeName(item).constData(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0300), 0);
+
+    const auto writeAsTheOwner = [&] {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _Exit(2);
+        // The folder refuses reading, which is what the sync needs.
+        if (::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY) >= 0 || errno != EACCES) _Exit(3);
+        try {
+            FolderItem(path).replaceText(QStringLiteral("new\n"));
+            FolderItem(made).createText(QStringLiteral("made\n"));
+        } catch (const FileError& e) {
+            std::fputs(e.message().toUtf8().constData(), stderr);
+            _Exit(1);
+        }
+        _Exit(0);
+    };
+    EXPECT_EXIT(writeAsTheOwner(), testing::ExitedWithCode(0), "");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    EXPECT_EQ(fakes::Sandbox::readFile(path), QByteArray("new\n"));
+    EXPECT_EQ(fakes::Sandbox::readFile(made), QByteArray("made\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({QStringLiteral("made"), QStringLiteral("user.js")}));
 }
 
 TEST(FolderItem, FollowsALinkToAFolder) {

@@ -1,9 +1,10 @@
 // The copy of user.js kept before Apply rewrites it or the reset deletes it, and the rewrite itself,
 // under the faults that could lose the user's lines, at each step: the copy, the new file, its
-// writing, the disk's confirming it, and its taking user.js's place. Each case ends with the
-// profile folder's whole listing (a new file left behind, whatever its name, would be in it), the
-// exact bytes of user.js and of every file named after it, their modes (a copy is readable by no
-// more people than user.js), user.js's times when it is to stay as it was, and the messages shown.
+// writing, the disk's confirming it, its taking user.js's place, and the disk's confirming that in
+// the folder. Each case ends with the profile folder's whole listing (a new file left behind,
+// whatever its name, would be in it), the exact bytes of user.js and of every file named after it,
+// their modes (a copy is readable by no more people than user.js), user.js's times when it is to
+// stay as it was, and the messages shown.
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,7 @@ enum class Fault {
     SizeLimit,       // no file may grow past half of user.js
     SyncFails,       // no file written in the profile folder is confirmed by its sync
     CloseFails,      // nor by its close
+    FolderSyncFails, // nor the profile folder by its own sync, after a file is renamed in it
 };
 enum class Action { Apply, Reset };
 
@@ -92,6 +94,7 @@ protected:
             if (c.fault == Fault::SizeLimit) limit.emplace(c.userJs.size() / 2);
             if (c.fault == Fault::SyncFails) unconfirmed.emplace(folder, faults::Unconfirmed::AtTheSync);
             if (c.fault == Fault::CloseFails) unconfirmed.emplace(folder, faults::Unconfirmed::AtTheClose);
+            if (c.fault == Fault::FolderSyncFails) unconfirmed.emplace(folder, faults::Unconfirmed::AtTheFolderSync);
             if (c.action == Action::Apply) {
                 w.modifiedPrefs = {kPending};
                 sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
@@ -122,8 +125,11 @@ protected:
         for (const QString& name : QDir(folder).entryList({S("user.js.*")}, QDir::Files | QDir::Hidden))
             copies.insert(name, fakes::Sandbox::readFile(folder + S("/") + name));
         EXPECT_TRUE(copies == c.copiesAfter);
-        for (const QString& name : copies.keys())
-            if (!c.copiesBefore.contains(name)) EXPECT_EQ(modeOf(folder + S("/") + name), c.userJsMode) << name.toStdString();
+        for (const QString& name : copies.keys()) {
+            if (!c.copiesBefore.contains(name)) {
+                EXPECT_EQ(modeOf(folder + S("/") + name), c.userJsMode) << name.toStdString();
+            }
+        }
         QStringList boxes;
         for (const QString& box : c.boxes) boxes.append(box.contains(S("%1")) ? box.arg(folder) : box);
         EXPECT_EQ(sandbox.dialogs->boxes.join(S("\n--\n")).toStdString(), boxes.join(S("\n--\n")).toStdString());
@@ -221,5 +227,46 @@ TEST_F(UserJsBackupFaultsUnderFaultShim, AFailingDiskOrAFileThatCannotBeWrittenL
          {kRenamed, resetCopyLost}},
         {"the reset's copy's close fails", handLine, {}, Fault::CloseFails, Action::Reset, 1, handLine, {},
          {kRenamed, resetCopyLost}},
+        // The sync of the folder comes after the rename: the new file has taken its name, but the
+        // disk has not confirmed it, and the write fails all the same.
+        {"the folder's sync fails after the new user.js", ownLines, {}, Fault::FolderSyncFails, Action::Apply, 1,
+         kWritten, {}, {userJsLost}},
+        {"the folder's sync fails after the copy", handLine, {}, Fault::FolderSyncFails, Action::Apply, 1, handLine,
+         {{S("user.js.bak"), handLine}}, {copyLost, kNotPrepared}},
+        {"the folder's sync fails after the copy of a private user.js", handLine, {}, Fault::FolderSyncFails,
+         Action::Apply, 1, handLine, {{S("user.js.bak"), handLine}}, {copyLost, kNotPrepared}, 0600},
+        {"the folder's sync fails after the reset's copy", handLine, {}, Fault::FolderSyncFails, Action::Reset, 1,
+         handLine, {{S("user.js.bak"), handLine}}, {kRenamed, resetCopyLost}},
     });
+}
+
+// The press whose write the disk did not confirm keeps its line pending; the next press, once the
+// disk works again, writes it once, as a line of its own and not as one written before.
+TEST_F(UserJsBackupFaultsUnderFaultShim, AWriteWhoseFolderIsNotConfirmedIsWrittenAgainOnce) {
+    REQUIRE_FAULT_SHIM();
+    const QString folder = useProfile(S("unconfirmed.default"));
+    const QString userJs = folder + S("/user.js");
+    fakes::Sandbox::writeFile(userJs, UserJs::HeaderAndEmptyLine().toUtf8());
+    w.modifiedPrefs = {kPending};
+
+    sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
+    {
+        const faults::UnconfirmedWrites unconfirmed(folder, faults::Unconfirmed::AtTheFolderSync);
+        w.Btn_Apply_Pressed();
+    }
+    EXPECT_EQ(sandbox.dialogs->boxes, QStringList{S("Erreur d'écriture dans user.js : Erreur d'entrée-sortie")});
+    EXPECT_EQ(w.modifiedPrefs, QStringList{kPending});
+    // The new bytes took user.js's place before the folder's sync failed.
+    EXPECT_EQ(withoutMarkLine(fakes::Sandbox::readFile(userJs)), kWritten);
+
+    forgetCalls();
+    sandbox.dialogs->answers = {platform::DialogButton::Action, platform::DialogButton::Cancel};
+    w.Btn_Apply_Pressed();
+    EXPECT_EQ(sandbox.dialogs->boxes, QStringList{kWrittenOne});
+    EXPECT_TRUE(w.modifiedPrefs.isEmpty());
+    const QByteArray written = fakes::Sandbox::readFile(userJs);
+    EXPECT_EQ(withoutMarkLine(written), kWritten);
+    EXPECT_EQ(written.count("browser.warnOnQuit"), 1);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({S("prefs.js"), S("user.js")}));
 }

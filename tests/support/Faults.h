@@ -1,9 +1,9 @@
 #pragma once
 // File faults that a test running as root can provoke. A size limit and an open-file limit work
-// everywhere; files that fail as a failing disk, a lost server or a read-only file system would
-// need the shim of support/fault_shim.c. Only the plain Linux build loads it, in the ctest entries
-// named *_under_fault_shim, which run the tests whose names hold "UnderFaultShim"; elsewhere those
-// tests are skipped.
+// everywhere; files and folders that fail as a failing disk, a lost server or a read-only file
+// system would need the shim of support/fault_shim.c. Only the plain Linux build loads it, in the
+// ctest entries named *_under_fault_shim, which run the tests whose names hold "UnderFaultShim";
+// elsewhere those tests are skipped.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <csignal>
 
 namespace faults {
@@ -21,6 +22,10 @@ using SetFaults = void (*)(const char*, const char*);
 inline SetFaults shim() { return reinterpret_cast<SetFaults>(dlsym(RTLD_DEFAULT, "vantirel_fault_shim_set")); }
 inline SetFaults writeFaults() {
     return reinterpret_cast<SetFaults>(dlsym(RTLD_DEFAULT, "vantirel_fault_shim_fail_writes"));
+}
+using SetFolderSyncFault = void (*)(const char*, int);
+inline SetFolderSyncFault folderSyncFault() {
+    return reinterpret_cast<SetFolderSyncFault>(dlsym(RTLD_DEFAULT, "vantirel_fault_shim_fail_folder_sync"));
 }
 
 // While it lives: reading `readFails` fails with EIO past its first 64 KiB, and `writeRefused` (the
@@ -37,22 +42,40 @@ public:
     FaultyFiles& operator=(const FaultyFiles&) = delete;
 };
 
-// Where the disk fails to confirm a write: at the sync, or at the close.
-enum class Unconfirmed { AtTheSync, AtTheClose };
+// Where the disk fails to confirm a write: at the sync of the file, at its close, or at the sync
+// of its folder once the file has been renamed or made there.
+enum class Unconfirmed { AtTheSync, AtTheClose, AtTheFolderSync };
 
 // While it lives, each file opened for writing directly in `folder` fails with EIO at its sync
 // (fsync, fdatasync) or at its close, as a failing disk or a lost server reports a write it could
-// not keep; the failing close still closes the file.
+// not keep; the failing close still closes the file. With AtTheFolderSync, the sync of `folder`
+// itself (a descriptor open on the folder, fsync or fdatasync) fails with EIO instead.
 class UnconfirmedWrites {
 public:
     UnconfirmedWrites(const QString& folder, Unconfirmed at) {
         const QByteArray path = QFile::encodeName(QFileInfo(folder).canonicalFilePath());
         writeFaults()(at == Unconfirmed::AtTheSync ? path.constData() : nullptr,
                       at == Unconfirmed::AtTheClose ? path.constData() : nullptr);
+        folderSyncFault()(at == Unconfirmed::AtTheFolderSync ? path.constData() : nullptr, EIO);
     }
-    ~UnconfirmedWrites() { writeFaults()(nullptr, nullptr); }
+    ~UnconfirmedWrites() {
+        writeFaults()(nullptr, nullptr);
+        folderSyncFault()(nullptr, 0);
+    }
     UnconfirmedWrites(const UnconfirmedWrites&) = delete;
     UnconfirmedWrites& operator=(const UnconfirmedWrites&) = delete;
+};
+
+// While it lives, the sync of `folder` itself answers `error`: with EINVAL or ENOTSUP, as on a
+// system that does not sync folders.
+class FolderSyncAnswers {
+public:
+    FolderSyncAnswers(const QString& folder, int error) {
+        folderSyncFault()(QFile::encodeName(QFileInfo(folder).canonicalFilePath()).constData(), error);
+    }
+    ~FolderSyncAnswers() { folderSyncFault()(nullptr, 0); }
+    FolderSyncAnswers(const FolderSyncAnswers&) = delete;
+    FolderSyncAnswers& operator=(const FolderSyncAnswers&) = delete;
 };
 
 // While it lives, no file may grow past `bytes`: a write beyond fails with EFBIG, for root too.

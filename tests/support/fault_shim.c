@@ -3,9 +3,11 @@
 // once its first 64 KiB have been read, and another path cannot be written, with EROFS: neither
 // opened for writing nor renamed onto, and when it is a folder no new file is made in it. Files
 // written directly in a named folder can be made to fail with EIO at their sync or at their
-// close, as a failing disk or a lost server reports a write it could not keep. A test names the
-// paths through vantirel_fault_shim_set and vantirel_fault_shim_fail_writes, found with dlsym;
-// without the shim those symbols are missing.
+// close, as a failing disk or a lost server reports a write it could not keep, and a named folder
+// at its own sync, with EIO or with the error of a system that does not sync folders. A test names
+// the paths through vantirel_fault_shim_set, vantirel_fault_shim_fail_writes and
+// vantirel_fault_shim_fail_folder_sync, found with dlsym; without the shim those symbols are
+// missing.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -24,6 +26,8 @@ static char failingRead[kPathSize];
 static char readOnly[kPathSize];
 static char syncFails[kPathSize];
 static char closeFails[kPathSize];
+static char folderSyncFails[kPathSize];
+static int folderSyncError;
 
 static void keep(char* into, const char* path) { snprintf(into, kPathSize, "%s", path ? path : ""); }
 
@@ -35,6 +39,11 @@ void vantirel_fault_shim_set(const char* readFailsAfter64KiB, const char* openFo
 void vantirel_fault_shim_fail_writes(const char* syncFailsIn, const char* closeFailsIn) {
     keep(syncFails, syncFailsIn);
     keep(closeFails, closeFailsIn);
+}
+
+void vantirel_fault_shim_fail_folder_sync(const char* folder, int error) {
+    keep(folderSyncFails, folder);
+    folderSyncError = error;
 }
 
 // The path a descriptor is open on, or an empty text.
@@ -140,13 +149,17 @@ RENAME_SHIM(renameat, (int fromFolder, const char* from, int toFolder, const cha
 RENAME_SHIM(renameat2, (int fromFolder, const char* from, int toFolder, const char* to, unsigned flags), to,
             (fromFolder, from, toFolder, to, flags))
 
-// Each sync call of libc on a file whose sync fails.
+// Each sync call of libc on a file whose sync fails, or on the folder whose own sync fails.
 #define SYNC_SHIM(name)                                             \
     int name(int fd) {                                              \
         static __typeof__(name)* real;                              \
         if (!real) real = (__typeof__(name)*)dlsym(RTLD_NEXT, #name); \
         if (writesIn(fd, syncFails)) {                              \
             errno = EIO;                                            \
+            return -1;                                              \
+        }                                                           \
+        if (folderSyncFails[0] != '\0' && opens(fd, folderSyncFails)) { \
+            errno = folderSyncError;                                \
             return -1;                                              \
         }                                                           \
         return real(fd);                                            \
