@@ -1,7 +1,9 @@
 #include "profiles/Sqlite.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
+#include <fcntl.h>
 #include <sqlite3.h>
 
 namespace Sqlite {
@@ -16,9 +18,29 @@ QByteArray StoreUri(const QString& path) {
     return QByteArrayLiteral("file:") + QUrl::toPercentEncoding(path, "/") +
            (inUse ? QByteArray() : QByteArrayLiteral("?immutable=1"));
 }
+
+// SQLite opens a store, and the journal, log and index it looks for beside it, with open(2), which
+// waits for a writer on a named pipe; a device may wait too. Opened without waiting, a pipe holds
+// nothing SQLite can read; on a plain file or a folder the flag changes nothing.
+int OpenWithoutWaiting(const char* path, int flags, int mode) { return ::open(path, flags | O_NONBLOCK, mode); }
+
+// Every open of SQLite's Unix file layer, the default one, goes through OpenWithoutWaiting from then
+// on, in the whole process; false when that layer lets no system call be replaced.
+bool OpensWithoutWaiting() {
+    static const bool replaced = [] {
+        sqlite3_vfs* files = sqlite3_vfs_find(nullptr);
+        return files && files->iVersion >= 3 && files->xSetSystemCall &&
+               files->xSetSystemCall(files, "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenWithoutWaiting)) ==
+                   SQLITE_OK;
+    }();
+    return replaced;
+}
 }  // namespace
 
 Database::Database(const QString& path) {
+    // Checked before the open, and a pipe swapped in after the check cannot make it wait either.
+    if (!QFileInfo(path).isFile() || !OpensWithoutWaiting())
+        throw Error(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
     const int rc = sqlite3_open_v2(StoreUri(path).constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db_ ? lastMessage() : QString::fromUtf8(sqlite3_errstr(rc));
