@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-#include <fcntl.h>
 #include <sqlite3.h>
 
 namespace Sqlite {
@@ -19,27 +18,21 @@ QByteArray StoreUri(const QString& path) {
            (inUse ? QByteArray() : QByteArrayLiteral("?immutable=1"));
 }
 
-// SQLite opens a store, and the journal, log and index it looks for beside it, with open(2), which
-// waits for a writer on a named pipe; a device may wait too. Opened without waiting, a pipe holds
-// nothing SQLite can read; on a plain file or a folder the flag changes nothing.
-int OpenWithoutWaiting(const char* path, int flags, int mode) { return ::open(path, flags | O_NONBLOCK, mode); }
-
-// Every open of SQLite's Unix file layer, the default one, goes through OpenWithoutWaiting from then
-// on, in the whole process; false when that layer lets no system call be replaced.
-bool OpensWithoutWaiting() {
-    static const bool replaced = [] {
-        sqlite3_vfs* files = sqlite3_vfs_find(nullptr);
-        return files && files->iVersion >= 3 && files->xSetSystemCall &&
-               files->xSetSystemCall(files, "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenWithoutWaiting)) ==
-                   SQLITE_OK;
-    }();
-    return replaced;
+// SQLite's open of a named pipe or a device waits for a peer that may never come. Besides the
+// store, it opens the journal, or the log and its index, when they are there: each must be a plain
+// file.
+bool opensWithoutWaiting(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    for (const char* beside : {"-journal", "-wal", "-shm"}) {
+        const QFileInfo file(path + QLatin1String(beside));
+        if (file.exists() && !file.isFile()) return false;
+    }
+    return true;
 }
 }  // namespace
 
 Database::Database(const QString& path) {
-    // Checked before the open, and a pipe swapped in after the check cannot make it wait either.
-    if (!QFileInfo(path).isFile() || !OpensWithoutWaiting())
+    if (!opensWithoutWaiting(path))
         throw Error(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
     const int rc = sqlite3_open_v2(StoreUri(path).constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {

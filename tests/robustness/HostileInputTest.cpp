@@ -350,8 +350,7 @@ TEST_F(HostileInput, ProfileGroupStoresThatAreNoDatabaseLackAColumnAreInUseOrAre
         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
         "CREATE TABLE Profiles (id INTEGER PRIMARY KEY, path TEXT, name TEXT);"
         "INSERT INTO Profiles (path, name) VALUES ('Profiles/c.default', 'C')");
-    // Neither a pipe nor a folder is a store; a pipe where SQLite looks for a store's journal is
-    // opened by SQLite itself, past the check of the store.
+    // Neither a pipe nor a folder is a store, and a store whose journal is a pipe is not opened.
     Pipe pipe(groups + QStringLiteral("pipe.sqlite"), kPatience);
     ASSERT_TRUE(QDir().mkpath(groups + QStringLiteral("folder.sqlite")));
     db = open("journal");
@@ -369,13 +368,12 @@ TEST_F(HostileInput, ProfileGroupStoresThatAreNoDatabaseLackAColumnAreInUseOrAre
 
     const QString notDb = QStringLiteral("Erreur SQLite: file is not a database");
     const QString cannotOpen = QStringLiteral("Erreur SQLite: unable to open database file");
-    const QString ioError = QStringLiteral("Erreur SQLite: disk I/O error");
     // Counted once to show the menu, once more as it is filled, then listed.
-    const QStringList count = {notDb, cannotOpen, cannotOpen, ioError};
+    const QStringList count = {notDb, cannotOpen, cannotOpen, cannotOpen};
     EXPECT_EQ(Lines(sandbox.log->lines),
               Lines(count + count +
                     QStringList({notDb, QStringLiteral("Erreur SQLite: no such column: path"), cannotOpen, cannotOpen,
-                                 ioError})));
+                                 cannotOpen})));
     EXPECT_TRUE(w.LoadNewProfileItem()->isVisible());
     QStringList items;
     for (const QAction* item : w.LoadNewProfileItem()->menu()->actions()) items.append(item->text());
