@@ -1,6 +1,7 @@
 #include "profiles/Sqlite.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -16,9 +17,23 @@ QByteArray StoreUri(const QString& path) {
     return QByteArrayLiteral("file:") + QUrl::toPercentEncoding(path, "/") +
            (inUse ? QByteArray() : QByteArrayLiteral("?immutable=1"));
 }
+
+// SQLite's open of a named pipe or a device waits for a peer that may never come. Besides the
+// store, it opens the journal, or the log and its index, when they are there: each must be a plain
+// file.
+bool opensWithoutWaiting(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    for (const char* beside : {"-journal", "-wal", "-shm"}) {
+        const QFileInfo file(path + QLatin1String(beside));
+        if (file.exists() && !file.isFile()) return false;
+    }
+    return true;
+}
 }  // namespace
 
 Database::Database(const QString& path) {
+    if (!opensWithoutWaiting(path))
+        throw Error(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
     const int rc = sqlite3_open_v2(StoreUri(path).constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db_ ? lastMessage() : QString::fromUtf8(sqlite3_errstr(rc));

@@ -79,8 +79,9 @@ TEST_F(ProfileGroupsTest, BadStoresAreLoggedAndSkipped) {
     QDir().mkpath(storePath(S("folder")));
 
     EXPECT_EQ(w.HasCustomFirefoxProfiles(), 2);
+    // A folder is not opened: it fails as a store that cannot be opened.
     const QStringList countErrors = {S("Erreur SQLite: file is not a database"), S("Erreur SQLite: no such table: Profiles"),
-                                     S("Erreur SQLite: disk I/O error")};
+                                     S("Erreur SQLite: unable to open database file")};
     EXPECT_EQ(sandbox.log->lines, countErrors);
 
     // The menu pass meets the same stores, and the one without a name column, after the good one.
@@ -90,7 +91,7 @@ TEST_F(ProfileGroupsTest, BadStoresAreLoggedAndSkipped) {
     EXPECT_EQ(sandbox.log->lines,
               countErrors + QStringList({S("Erreur SQLite: file is not a database"), S("Erreur SQLite: no such table: Profiles"),
                                          S("Erreur SQLite: no such column: name"),
-                                         S("Erreur SQLite: disk I/O error")}));
+                                         S("Erreur SQLite: unable to open database file")}));
 }
 
 TEST_F(ProfileGroupsTest, MenuListsEachPathOnceWithTheActiveOneChecked) {

@@ -318,12 +318,13 @@ TEST_F(HostileInput, InstallsAndProfilesIniThatPointAnywhere) {
     }
 }
 
-TEST_F(HostileInput, ProfileGroupStoresThatAreNoDatabaseLackAColumnOrAreInUse) {
+TEST_F(HostileInput, ProfileGroupStoresThatAreNoDatabaseLackAColumnAreInUseOrAreNoFile) {
     const QString profile = useProfile(QStringLiteral("a.default"));
     const QString groups = sandbox.firefoxData() + QStringLiteral("/Profile Groups/");
     fakes::Sandbox::writeFile(sandbox.firefoxData() + QStringLiteral("/profiles.ini"),
                               "[Profile0]\nStoreID=notdb\n[Profile1]\nStoreID=nopath\n"
-                              "[Profile2]\nStoreID=closed\n[Profile3]\nStoreID=inuse\n");
+                              "[Profile2]\nStoreID=closed\n[Profile3]\nStoreID=inuse\n"
+                              "[Profile4]\nStoreID=pipe\n[Profile5]\nStoreID=folder\n[Profile6]\nStoreID=journal\n");
     fakes::Sandbox::writeFile(groups + QStringLiteral("notdb.sqlite"), QByteArray(3000, 'x'));
 
     const auto open = [&groups](const char* id) {
@@ -349,20 +350,36 @@ TEST_F(HostileInput, ProfileGroupStoresThatAreNoDatabaseLackAColumnOrAreInUse) {
         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
         "CREATE TABLE Profiles (id INTEGER PRIMARY KEY, path TEXT, name TEXT);"
         "INSERT INTO Profiles (path, name) VALUES ('Profiles/c.default', 'C')");
+    // Neither a pipe nor a folder is a store, and a store whose journal is a pipe is not opened.
+    Pipe pipe(groups + QStringLiteral("pipe.sqlite"), kPatience);
+    ASSERT_TRUE(QDir().mkpath(groups + QStringLiteral("folder.sqlite")));
+    db = open("journal");
+    sql(db,
+        "CREATE TABLE Profiles (id INTEGER PRIMARY KEY, path TEXT, name TEXT);"
+        "INSERT INTO Profiles (path, name) VALUES ('Profiles/d.default', 'D')");
+    sqlite3_close(db);
+    Pipe journal(groups + QStringLiteral("journal.sqlite-journal"), kPatience);
     forgetCalls();
     const Snapshot before = snapshot();
 
-    w.Event_Opening();
+    EXPECT_LT(Timed([&] { w.Event_Opening(); }), kFewSeconds);
     const Snapshot after = snapshot();
     sqlite3_close(firefox);
 
     const QString notDb = QStringLiteral("Erreur SQLite: file is not a database");
+    const QString cannotOpen = QStringLiteral("Erreur SQLite: unable to open database file");
+    // Counted once to show the menu, once more as it is filled, then listed.
+    const QStringList count = {notDb, cannotOpen, cannotOpen, cannotOpen};
     EXPECT_EQ(Lines(sandbox.log->lines),
-              Lines({notDb, notDb, notDb, QStringLiteral("Erreur SQLite: no such column: path")}));
+              Lines(count + count +
+                    QStringList({notDb, QStringLiteral("Erreur SQLite: no such column: path"), cannotOpen, cannotOpen,
+                                 cannotOpen})));
     EXPECT_TRUE(w.LoadNewProfileItem()->isVisible());
     QStringList items;
     for (const QAction* item : w.LoadNewProfileItem()->menu()->actions()) items.append(item->text());
     EXPECT_EQ(Lines(items), Lines({"A", "B", "C"}));
+    EXPECT_TRUE(w.Toolbar11()->ToolbarItemSecure->isChecked());
+    EXPECT_GT(w.ListBox1()->RowCount(), 0);
     EXPECT_EQ(Lines(sandbox.dialogs->boxes), Lines({kCreated}));
     // A reader of a store in use takes its turn in the index that it shares with Firefox.
     EXPECT_EQ(Lines(Differences(before, after,

@@ -276,5 +276,23 @@ expect_eq "osascript notes shell syntax as text" "\$(touch $trap_file)" "$(tail 
 expect_eq "xdg-open notes shell syntax as text" "xdg-open \$(touch $trap_file)" "$(tail -n1 "$sb/home/open.log" | cut -d' ' -f2-)"
 expect "no argument was run" test ! -e "$trap_file"
 
+# ---------------------------------------------------------------- pipes where a stand-in reads or notes
+
+# The program waits for these commands: none may wait on a pipe, or the program waits for ever.
+pipes=$work/pipes
+make_sandbox "$pipes" --no-profile --no-firefox-app
+mkdir -p "$pipes/home/Library/Preferences"
+mkfifo "$pipes/home/Library/Preferences/fr.torvik.Vantirel.plist" "$pipes/home/open.log" "$pipes/home/osascript.log"
+without_waiting() { # NAME EXPECTED-STATUS COMMAND-LINE
+    timeout 5 env HOME="$pipes/home" VANTIREL_ROOT="$pipes/root" PATH="$tools/bin:$PATH" sh -c "$3" 2>/dev/null
+    expect_eq "$1" "$2" "$?"
+}
+without_waiting "defaults read finds no domain in a pipe" 1 "defaults read fr.torvik.Vantirel DebugLinesEnabled"
+without_waiting "defaults write refuses a pipe" 1 "defaults write fr.torvik.Vantirel DebugLinesEnabled -bool true"
+without_waiting "open notes nothing in a pipe" 0 "open https://www.example.org/"
+without_waiting "osascript notes nothing in a pipe" 0 "osascript -e 'tell application \"Firefox\" to activate'"
+expect "the pipes stay" test -p "$pipes/home/Library/Preferences/fr.torvik.Vantirel.plist" -a \
+    -p "$pipes/home/open.log" -a -p "$pipes/home/osascript.log"
+
 printf '%d passed, %d failed\n' "$passed" "$failed"
 ((failed == 0))
