@@ -37,7 +37,6 @@ struct Result {
     QString message{};  // the refusal or the write error, for the caller to show; empty when written
 };
 // Replaces the user.js of that profile folder, whole or not at all, with the header, its empty
-// Replaces the user.js of that profile folder, whole or not at all, with the header, its empty
 // line and the composed body, and when that holds own lines, the line of a new mark, which names
 // the earlier writes of the `waiting` lines it carries. A refusal (no folder, no user.js, not a
 // plain file) or a write error comes back as a message naming the copy of the former user.js when
