@@ -342,6 +342,8 @@ QStringList sortedTexts(const QList<OwnLine>& ownLines) {
     return texts;
 }
 
+// Lines by their positions among the sorted own lines, as a hexadecimal number whose bit i stands
+// for position i.
 QString linesNumber(const QList<qsizetype>& positions) {
     QList<int> digits;  // the lowest first
     for (const qsizetype position : positions) {
@@ -353,6 +355,7 @@ QString linesNumber(const QList<qsizetype>& positions) {
     return number;
 }
 
+// Whether such a number holds the line at that position.
 bool hasLine(QStringView number, qsizetype position) {
     const qsizetype at = number.size() - 1 - position / 4;
     return at >= 0 && (number.mid(at, 1).toInt(nullptr, 16) >> (position % 4) & 1);
@@ -406,7 +409,7 @@ Content Read(const QByteArray& bytes) {
         if (std::optional<OwnLine> own = ownLine(assignments[i])) content.ownLines.append(*own);
     }
 
-    if (markAt >= 0 && assignments[markAt].type == Assignment::String) {
+    if (markAt >= 0) {
         if (const std::optional<QString> mark = wholeUtf8(assignments[markAt].string)) takeMark(content, *mark);
     }
 

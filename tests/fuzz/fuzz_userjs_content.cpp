@@ -1,7 +1,8 @@
 // A user.js holding the application's header amid arbitrary bytes (the input's part before its
 // first NUL byte above the header, the rest after it): no crash, one own line a name, each in a
 // section, and the own lines written again by the next Apply, with the mark of that write, are read
-// back as the same lines and the same mark, in a file that holds nothing else.
+// back as the same lines and the same mark, in a file that holds nothing else; written once more,
+// their mark names the first write for each of them, whose mark in prefs.js tells them all read.
 #include <QSet>
 #include <cstdlib>
 
@@ -35,6 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    first.text == line.text;
         };
         if (std::none_of(content.ownLines.cbegin(), content.ownLines.cend(), same)) abort();
+    }
+
+    const QString nextMark = UserJs::NewMark(again.ownLines, again.ownLines);
+    const UserJs::Content next = UserJs::Read(
+        (UserJs::HeaderAndEmptyLine() + UserJsWriter::Compose({}, false, again.ownLines).text + UserJs::MarkLine(nextMark) +
+         QLatin1Char('\n'))
+            .toUtf8());
+    TextMap prefsJs;
+    prefsJs.insert(UserJs::WrittenPref, mark);
+    if (next.mark != nextMark || !UserJs::Waiting(next, prefsJs).isEmpty()) abort();
+    for (const UserJs::OwnLine& line : next.ownLines) {
+        if (line.writes != QStringList({nextMark.section(u' ', 0, 1), mark.section(u' ', 0, 1)})) abort();
     }
     return 0;
 }

@@ -132,8 +132,10 @@ inline std::vector<Case> Cases() {
          {{S("Permissions.default.shortcuts"), S("3")}}},
         {"signs and digits",
          base + "user_pref(\"permissions.default.shortcuts\", +3);\nuser_pref(\"permissions.default.shortcuts\", 1abc);\n"
-                "user_pref(\"permissions.default.shortcuts\", 4294967297);\n",
+                "user_pref(\"permissions.default.shortcuts\", 4294967297);\nuser_pref(\"permissions.default.shortcuts\", 2147483648);\n"
+                "user_pref(\"permissions.default.shortcuts\", -2147483649);\n",
          shortcutsLast(shortcuts("3"))},
+        {"the smallest integer", base + shortcuts("-2147483648") + "\n", shortcutsLast(shortcuts("-2147483648"))},
         // Syntax errors: Firefox skips to the next ';'.
         {"a syntax error above an own line", edited(kNoCertDb, "user_pref(\"my.broken\", 1)\n" + kNoCertDb), allButNoCertDb},
         {"a syntax error skips an assignment after it on the line, and no further",
