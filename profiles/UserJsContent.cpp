@@ -29,8 +29,8 @@ struct Token {
 bool isWordChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Where a token would start, a NUL byte ends the file for Firefox, as the end does; within a
-// comment, a string or an escape, the NUL is passed as a character of its own (see each).
+// Where a token would start, a NUL byte ends the file for Firefox, as the end does. Within a
+// comment or a string, Firefox reads past it (see each).
 class Lexer {
 public:
     explicit Lexer(QByteArrayView bytes) : text_(bytes) {}
