@@ -35,8 +35,6 @@ int rowOf(Window1& w, const QString& name) {
     return 0;
 }
 
-std::string text(const QString& path) { return fakes::Sandbox::readFile(path).toStdString(); }
-
 // A user.js as the program writes these lines of the Security page, less its mark.
 std::string securityBlock(const char* lines) {
     return (UserJs::Header() + S("\n\n") + UserJs::SectionHeading(S("Security & Protection")) + S("\n") + S(lines) +
