@@ -13,6 +13,7 @@
 #include "catalogue/Wnd_Inputbox.h"
 #include "platform/SystemError.h"
 #include "robustness/HostileFixture.h"
+#include "support/Timing.h"
 
 namespace {
 const QString kCreated = QStringLiteral("Le fichier 'user.js' a été créé dans votre dossier de profil Firefox.");
@@ -22,11 +23,6 @@ const QString kNoActiveProfile = QStringLiteral("Erreur : Impossible de trouver 
 const QString kNoProfileFolder = QStringLiteral("Erreur : Dossier de profil Firefox non défini.");
 const QString kInfos = QStringLiteral("ToolIbartemInfos");
 const QString kPrefsRow = QStringLiteral("Fichier Prefs.js");
-// Each operation on a 50 MB file is timed against a plain read of the same bytes just before it,
-// which the machine's load and the sanitizers slow alike: a loaded machine gives up to some 13
-// times. The limit leaves ten times that, and stays below the hangs these operations had, which
-// took from half a minute to forever.
-constexpr qint64 kTimesAPlainRead = 150;
 // Operations on small files, or on a named pipe that they must not open, take well under a second
 // even on a loaded machine; one that opened the pipe would wait there until the pipe lets it go.
 constexpr qint64 kHangMs = 10000;
@@ -198,7 +194,8 @@ TEST_F(PrefsJsInput, FiftyMegabytesOnOneLineStayResponsive) {
     forgetCalls();
     const Snapshot before = snapshot();
     w.show();
-    // What any operation on the file costs at least: reading its bytes and decoding them.
+    // What any operation on the file costs at least: reading its bytes and decoding them. The hangs
+    // these operations had took half a minute to forever, hundreds of times that at least.
     const auto plainRead = [&] {
         return Timed([&] {
             QFile file(profile + QStringLiteral("/prefs.js"));
@@ -209,7 +206,7 @@ TEST_F(PrefsJsInput, FiftyMegabytesOnOneLineStayResponsive) {
     const auto timedAgainstAPlainRead = [&](const char* what, const std::function<void()>& operation) {
         const qint64 reference = plainRead();
         const qint64 took = Timed(operation);
-        EXPECT_LT(took, kTimesAPlainRead * std::max<qint64>(reference, 1))
+        EXPECT_LT(took, timing::kTimesAPlainPass * std::max<qint64>(reference, 1))
             << what << ": " << took << " ms, a plain read of the file " << reference << " ms";
     };
 
