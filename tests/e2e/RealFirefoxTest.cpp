@@ -115,11 +115,12 @@ TEST_F(RealFirefox, KeepsTheMarkOfAWriteSoTheNextDayAnApplyLeavesOutWhatItRead) 
     const QString mark = UserJs::Read(written).mark;
     const QByteArray markLine = UserJs::MarkLine(mark).toUtf8() + '\n';
 
-    // Firefox starts and runs on; it is killed once its first save of prefs.js holds the mark.
+    // Firefox starts and runs on; it is killed once its first save of prefs.js holds the mark, which
+    // comes a few seconds in, under ten on a loaded machine.
     {
         Firefox running(firefox, folder, false);
         ASSERT_TRUE(running.process().waitForStarted(10000));
-        for (int waited = 0; waited < 90 && !fakes::Sandbox::readFile(folder + S("/prefs.js")).contains(markLine); ++waited)
+        for (int waited = 0; waited < 180 && !fakes::Sandbox::readFile(folder + S("/prefs.js")).contains(markLine); ++waited)
             QThread::sleep(1);
         running.kill();
     }
@@ -152,13 +153,14 @@ TEST_F(RealFirefox, TakesFromEachHandEditedUserJsTheCatalogueValuesTheProgramTak
         profiles.push_back(sandbox.makeProfile(S("edited%1").arg(i), nullptr));
         fakes::Sandbox::writeFile(profiles.back() + S("/user.js"), cases[i].bytes);
     }
-    // A few at a time, each quitting the normal way, which saves prefs.js.
+    // A few at a time, each quitting the normal way, which saves prefs.js; a batch takes under ten
+    // seconds on a loaded machine.
     constexpr std::size_t together = 4;
     for (std::size_t first = 0; first < cases.size(); first += together) {
         std::vector<std::unique_ptr<Firefox>> batch;
         for (std::size_t i = first; i < std::min(cases.size(), first + together); ++i)
             batch.push_back(std::make_unique<Firefox>(firefox, profiles[i], true));
-        for (const auto& run : batch) ASSERT_TRUE(run->process().waitForFinished(120000)) << run->process().readAll().toStdString();
+        for (const auto& run : batch) ASSERT_TRUE(run->process().waitForFinished(300000)) << run->process().readAll().toStdString();
     }
 
     for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "profiles/ProfilePrefs.h"
 #include "support/Fakes.h"
 #include "support/Faults.h"
+#include "support/Timing.h"
 
 namespace {
 
@@ -137,20 +138,30 @@ TEST(PrefsJsReadInto, LargeFileInLinearTime) {
     for (int i = 0; i < 100000; ++i)
         content += "user_pref(\"bench.pref." + QByteArray::number(i) + "\", \"value, number " + QByteArray::number(i) +
                    "\");\n";
+    // Each side against a plain pass over the same bytes: for the reading, decoding them and cutting
+    // them into lines; for the look-up, a search of the text without regard to case.
     QElapsedTimer timer;
     timer.start();
+    EXPECT_EQ(QString::fromUtf8(content).split(u'\n', Qt::SkipEmptyParts).size(), 100000);
+    const qint64 plainPass = timer.nsecsElapsed();
+    timer.restart();
     const TextMap map = read(content);
-    const qint64 elapsed = timer.elapsed();
+    const qint64 reading = timer.nsecsElapsed();
     EXPECT_EQ(map.size(), 100000);
     EXPECT_EQ(map.value(QStringLiteral("bench.pref.99999")), QStringLiteral("value, number 99999"));
-    // Generous for a loaded machine and a sanitizer build; a per-line cost that grows with the file
-    // would take minutes here.
-    EXPECT_LT(elapsed, 5000) << "ms for 100,000 lines";
+    EXPECT_LT(reading, timing::kTimesAPlainPass * plainPass)
+        << reading << " ns for 100,000 lines, a plain pass " << plainPass << " ns";
 
     const QString text = QString::fromUtf8(content);
+    const QString name = QStringLiteral("BENCH.pref.99999");
     timer.restart();
-    const OptionalPrefValue last = PrefsJs::FindPreference(text, QStringLiteral("BENCH.pref.99999"));
-    EXPECT_LT(timer.elapsed(), 5000) << "ms for one look-up";
+    EXPECT_TRUE(text.contains(name, Qt::CaseInsensitive));
+    const qint64 plainSearch = timer.nsecsElapsed();
+    timer.restart();
+    const OptionalPrefValue last = PrefsJs::FindPreference(text, name);
+    const qint64 lookUp = timer.nsecsElapsed();
+    EXPECT_LT(lookUp, timing::kTimesAPlainPass * plainSearch)
+        << lookUp << " ns for one look-up, a plain search " << plainSearch << " ns";
     EXPECT_EQ(describe(last), QStringLiteral("text:value, number 99999"));
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "catalogue/Wnd_Inputbox.h"
 #include "platform/SystemError.h"
 #include "robustness/HostileFixture.h"
+#include "support/Timing.h"
 
 namespace {
 const QString kCreated = QStringLiteral("Le fichier 'user.js' a été créé dans votre dossier de profil Firefox.");
@@ -21,18 +23,10 @@ const QString kNoActiveProfile = QStringLiteral("Erreur : Impossible de trouver 
 const QString kNoProfileFolder = QStringLiteral("Erreur : Dossier de profil Firefox non défini.");
 const QString kInfos = QStringLiteral("ToolIbartemInfos");
 const QString kPrefsRow = QStringLiteral("Fichier Prefs.js");
-// A 50 MB file is read and searched in about one second in the Debug build, yet a test run
-// shares the machine with the rest of the suite (and CI machines may have two cores); the
-// sanitizers make every fresh buffer of that size dearer still. The limits leave that room and
-// still catch the hangs these operations had, which took from half a minute to forever.
-#ifdef __SANITIZE_ADDRESS__
-constexpr qint64 kFewSeconds = 45000;
-#else
-constexpr qint64 kFewSeconds = 20000;
-#endif
-// How long a named pipe waits before it lets an operation that opened it go on: longer than the
-// operation may take.
-constexpr qint64 kPatience = kFewSeconds + 1000;
+// Operations on small files, or on a named pipe that they must not open, take well under a second
+// even on a loaded machine; one that opened the pipe would wait there until the pipe lets it go.
+constexpr qint64 kHangMs = 10000;
+constexpr qint64 kPatience = kHangMs + 1000;
 
 QString found(const QString& kind, const QString& name, const QString& shown) {
     return QStringLiteral("Résultat (") + kind + QStringLiteral(") trouvé pour '") + name + QStringLiteral("' :\n\n") +
@@ -200,22 +194,37 @@ TEST_F(PrefsJsInput, FiftyMegabytesOnOneLineStayResponsive) {
     forgetCalls();
     const Snapshot before = snapshot();
     w.show();
+    // What any operation on the file costs at least: reading its bytes and decoding them. The hangs
+    // these operations had took half a minute to forever, hundreds of times that at least.
+    const auto plainRead = [&] {
+        return Timed([&] {
+            QFile file(profile + QStringLiteral("/prefs.js"));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(file.readAll()).size(), content.size());
+        });
+    };
+    const auto timedAgainstAPlainRead = [&](const char* what, const std::function<void()>& operation) {
+        const qint64 reference = plainRead();
+        const qint64 took = Timed(operation);
+        EXPECT_LT(took, timing::kTimesAPlainPass * std::max<qint64>(reference, 1))
+            << what << ": " << took << " ms, a plain read of the file " << reference << " ms";
+    };
 
-    EXPECT_LT(Timed([&] { w.ReloadFirefoxProfile(); }), kFewSeconds) << "reload";
-    EXPECT_LT(Timed([&] { w.grab(); }), kFewSeconds) << "drawing the Security page";
+    timedAgainstAPlainRead("reload", [&] { w.ReloadFirefoxProfile(); });
+    timedAgainstAPlainRead("drawing the Security page", [&] { w.grab(); });
     ASSERT_TRUE(w.prefsDict);
     EXPECT_EQ(w.prefsDict->size(), 1);
     EXPECT_TRUE(w.prefsDict->value(QStringLiteral("browser.safebrowsing.malware.enabled"))
                     .startsWith(QStringLiteral("true);user_pref(\"filler.pref\", 12345);")));
 
     QString message;
-    EXPECT_LT(Timed([&] { message = lookUp(QStringLiteral("no.such.pref")); }), kFewSeconds) << "absent name";
+    timedAgainstAPlainRead("absent name", [&] { message = lookUp(QStringLiteral("no.such.pref")); });
     EXPECT_EQ(message.toStdString(), notFound(QStringLiteral("no.such.pref")).toStdString());
-    EXPECT_LT(Timed([&] { message = lookUp(QStringLiteral("near.the.end")); }), kFewSeconds) << "name near the end";
+    timedAgainstAPlainRead("name near the end", [&] { message = lookUp(QStringLiteral("near.the.end")); });
     EXPECT_EQ(message.toStdString(),
               found(QStringLiteral("Entier"), QStringLiteral("near.the.end"), QStringLiteral("42")).toStdString());
 
-    EXPECT_LT(Timed([&] { w.ActivateToolbarItem(kInfos); }), kFewSeconds) << "information page";
+    timedAgainstAPlainRead("information page", [&] { w.ActivateToolbarItem(kInfos); });
     EXPECT_TRUE(infoRow(kPrefsRow).endsWith(QStringLiteral("Ko (1 entrées)"))) << infoRow(kPrefsRow).toStdString();
 
     EXPECT_EQ(sandbox.dialogs->boxes.value(0).toStdString(), kCreated.toStdString());
@@ -231,13 +240,13 @@ TEST_F(PrefsJsInput, PrefsJsThatIsANamedPipe) {
     forgetCalls();
     const Snapshot before = snapshot();
 
-    EXPECT_LT(Timed([&] { w.ReloadFirefoxProfile(); }), kFewSeconds) << "reload";
+    EXPECT_LT(Timed([&] { w.ReloadFirefoxProfile(); }), kHangMs) << "reload";
     ASSERT_TRUE(w.prefsDict);
     EXPECT_TRUE(w.prefsDict->isEmpty());
     QString message;
-    EXPECT_LT(Timed([&] { message = lookUp(QStringLiteral("a.b")); }), kFewSeconds) << "look-up";
+    EXPECT_LT(Timed([&] { message = lookUp(QStringLiteral("a.b")); }), kHangMs) << "look-up";
     EXPECT_EQ(message.toStdString(), notFound(QStringLiteral("a.b")).toStdString());
-    EXPECT_LT(Timed([&] { w.ActivateToolbarItem(kInfos); }), kFewSeconds) << "information page";
+    EXPECT_LT(Timed([&] { w.ActivateToolbarItem(kInfos); }), kHangMs) << "information page";
     EXPECT_EQ(infoRow(QStringLiteral("Erreur")).toStdString(), "Erreur : prefs.js n'est pas un fichier ordinaire");
 
     const QString refused =
@@ -307,7 +316,7 @@ TEST_F(HostileInput, InstallsAndProfilesIniThatPointAnywhere) {
         forgetCalls();
         const Snapshot before = snapshot();
 
-        EXPECT_LT(Timed([&] { app.Event_Opening(); }), kFewSeconds) << c.what;
+        EXPECT_LT(Timed([&] { app.Event_Opening(); }), kHangMs) << c.what;
         EXPECT_EQ(app.FirefoxProfileFolder.nativePath().toStdString(), c.folder.toStdString()) << c.what;
         w.Event_Opening();
 

@@ -266,6 +266,8 @@ TEST(UpdateCheck, SilentServerTimesOut) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(app._mnuCheckUpdate_Action());
+    // The client's one second, a wait that load does not lengthen, then work that takes about a
+    // tenth of a second on a loaded machine.
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(http->askedTimeouts, QList<int>{10});
     ASSERT_EQ(sandbox.dialogs->dialogs.size(), 1);

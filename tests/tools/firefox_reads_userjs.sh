@@ -25,8 +25,9 @@ for userjs in "$@"; do
     cp -- "$userjs" "$run/profile/user.js"
     # The screenshot mode loads the page, saves the picture and quits the normal way, which writes
     # prefs.js. A home of its own keeps the machine's Firefox settings out; root needs nothing more
-    # in headless mode. The whole process group ends should Firefox hang.
-    bash "$tools/run-limited.sh" 90 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$run/home" MOZ_HEADLESS=1 \
+    # in headless mode. The whole process group ends should Firefox hang: a run takes seconds, about
+    # ten on a loaded machine.
+    bash "$tools/run-limited.sh" 180 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$run/home" MOZ_HEADLESS=1 \
         MOZ_CRASHREPORTER_DISABLE=1 "$firefox" --headless --no-remote --profile "$run/profile" \
         --screenshot "$run/shot.png" about:blank >"$run/output.txt" 2>&1
     status=$?

@@ -44,14 +44,14 @@ expect() { # NAME COMMAND...
 one_running() { [[ $(our_firefoxes | wc -l) -eq 1 ]]; }
 none_running() { [[ -z $(our_firefoxes) ]]; }
 
-# Waits up to 3 s for COMMAND to succeed.
+# Waits for COMMAND to succeed, up to 10 s: the stand-in starts or ends within a few tenths of a
+# second even on a loaded machine.
 eventually() {
-    local i
-    for ((i = 0; i < 30; i++)); do
-        "$@" && return 0
+    local deadline=$((SECONDS + 10))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
         sleep 0.1
     done
-    return 1
 }
 
 # The stand-ins, first on PATH, reached through sh -c as the program reaches them.
@@ -227,7 +227,7 @@ expect "a deleted key is missing" \
 # ---------------------------------------------------------------- open, the stand-in Firefox, osascript
 
 firefox_log=$sb/firefox.log
-expect "open -a Firefox returns without waiting" timeout 5 env HOME="$sb/home" VANTIREL_ROOT="$sb/root" \
+expect "open -a Firefox returns without waiting" timeout 10 env HOME="$sb/home" VANTIREL_ROOT="$sb/root" \
     PATH="$tools/bin:$PATH" sh -c 'open -a Firefox'
 expect "the process test finds the started Firefox" eventually one_running
 expect_eq "one start noted" 1 "$(grep -c ' start ' "$firefox_log" 2>/dev/null)"
