@@ -371,7 +371,7 @@ TEST_F(HostileInput, ProfileGroupStoresThatAreNoDatabaseLackAColumnAreInUseOrAre
     forgetCalls();
     const Snapshot before = snapshot();
 
-    EXPECT_LT(Timed([&] { w.Event_Opening(); }), kFewSeconds);
+    EXPECT_LT(Timed([&] { w.Event_Opening(); }), kHangMs);
     const Snapshot after = snapshot();
     sqlite3_close(firefox);
 
