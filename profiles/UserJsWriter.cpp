@@ -11,7 +11,7 @@ WrittenLine Convert(const QString& pendingLine) {
     const QString defaultSection = UserJs::SectionNames().first();
     if (const auto parsed = PendingLine::Parse(pendingLine)) {
         // Rebuilt as a JavaScript literal so that any typed text reads back exactly: replacing
-        // quotes alone would let an apostrophe or a quote end the string and stop Firefox there.
+        // quotes alone would let an apostrophe or a quote end the string, and Firefox pass the line over.
         // A bare value goes in the one spelling Firefox's reader takes ("TRUE" is a parse error).
         const QString value =
             parsed->bare ? *PendingLine::BareForm(parsed->value) : UserJs::StringLiteral(parsed->value);

@@ -581,7 +581,7 @@ TEST_F(ApplyFlow, WhatWasAppliedStaysUntilFirefoxHasReadItAndCanBePutBack) {
         {"a start killed after its first save",
          {set(kMalware, true), apply, firefoxKilledAfterSave, nextDay, set(kLocation, false), apply},
          {locationOff}, kWroteOne, {{kMalware, S("true")}, {kLocation, S("false")}}, malwareOff},
-        // A start that reads nothing: the lock moves and prefs.js is saved, without the mark.
+        // A start that reads nothing: prefs.js is saved, without the mark.
         {"a second Firefox while one runs from before the write",
          {firefoxRuns, set(kMalware, true), apply, secondFirefox, nextDay, set(kLocation, false), apply},
          {malwareOn, locationOff}, kWroteOne + kKeptOne, {{kMalware, S("true")}, {kLocation, S("false")}}, malwareOff},
