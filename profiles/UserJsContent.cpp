@@ -286,12 +286,9 @@ bool ofKind(const Assignment& a, PrefKind kind) {
     return false;
 }
 
-// The own line of an assignment Firefox takes for a catalogue preference, in the form the
-// application writes it; none when its name or text is not whole UTF-8.
-std::optional<OwnLine> ownLine(const Assignment& a) {
-    const std::optional<QString> name = wholeUtf8(a.name);
-    const std::optional<qsizetype> page = name ? Catalogue::PageOf(*name) : std::nullopt;
-    if (!page) return std::nullopt;
+// The own line of an assignment Firefox takes for that catalogue preference, in the form the
+// application writes it; none when its text is not whole UTF-8.
+std::optional<OwnLine> ownLine(const Assignment& a, const QString& name) {
     QString literal;
     switch (a.type) {
         case Assignment::Boolean:
@@ -307,8 +304,8 @@ std::optional<OwnLine> ownLine(const Assignment& a) {
             break;
         }
     }
-    const QString text = PrefLine(*name, literal);
-    return OwnLine{*page, text, *name, PrefsJs::ParseLine(text)->second, {}};
+    const QString text = PrefLine(name, literal);
+    return OwnLine{*Catalogue::PageOf(name), text, name, PrefsJs::ParseLine(text)->second, {}};
 }
 
 // ---- The mark of a write: "<time> <random> <digest>", then for each earlier write the lines come
@@ -391,7 +388,7 @@ Content Read(const QByteArray& bytes) {
     const QList<Assignment> assignments = parse(lexer);
 
     // Of the assignments of each catalogue preference, the last of its kind, which Firefox keeps.
-    QHash<QByteArray, qsizetype> taken;
+    QHash<QString, qsizetype> taken;
     const QByteArray markName = WrittenPref.toUtf8();
     qsizetype markAt = -1;
     for (qsizetype i = 0; i < assignments.size(); ++i) {
@@ -401,12 +398,13 @@ Content Read(const QByteArray& bytes) {
             continue;
         }
         const std::optional<QString> name = wholeUtf8(a.name);
-        if (name && Catalogue::PageOf(*name) && ofKind(a, Catalogue::KindOf(*name))) taken.insert(a.name, i);
+        if (name && Catalogue::PageOf(*name) && ofKind(a, Catalogue::KindOf(*name))) taken.insert(*name, i);
     }
-    QList<qsizetype> inFileOrder = taken.values();
+    QList<std::pair<qsizetype, QString>> inFileOrder;
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it) inFileOrder.append({it.value(), it.key()});
     std::sort(inFileOrder.begin(), inFileOrder.end());
-    for (const qsizetype i : std::as_const(inFileOrder)) {
-        if (std::optional<OwnLine> own = ownLine(assignments[i])) content.ownLines.append(*own);
+    for (const auto& [i, name] : std::as_const(inFileOrder)) {
+        if (std::optional<OwnLine> own = ownLine(assignments[i], name)) content.ownLines.append(*own);
     }
 
     if (markAt >= 0) {
